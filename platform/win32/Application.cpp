@@ -2,7 +2,7 @@
 // program: thin window procedures that catch everything, one small handler
 // per message. An exception caught in a window procedure is kept and raised
 // again by our own message loop, never unwound through system frames.
-#include <windows.h>
+#include "UniqueHandle.h"
 
 #include <exception>
 #include <utility>
@@ -10,11 +10,9 @@
 
 #include "FormsPlatform.h"
 #include "GrowingText.h"
+#include "RegistryWin32.h"
 #include "TaskWindows.h"
-#include "UniqueHandle.h"
 #include "vcl/Forms.h"
-
-#undef MessageBox
 
 namespace vcl {
 
@@ -80,6 +78,11 @@ struct TApplication::Impl {
 void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
 
 TApplication::TApplication() : TComponent(nullptr), impl_(new Impl) {
+    // Number formats start out as the user's locale has them.
+    wchar_t separator[8];
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1)
+        FormatSettings.DecimalSeparator = static_cast<char16_t>(separator[0]);
+
     // The shell's hand-offs may need a single-threaded apartment.
     impl_->ole = win32::unique_oleuninitialize_call(SUCCEEDED(OleInitialize(nullptr)));
 
@@ -286,6 +289,11 @@ int ScreenPixelsPerInch() {
 }
 
 }  // namespace detail
+
+// The accessor reads the real registry in the product.
+namespace registry {
+Backend& ActiveBackend() { return win32::RealRegistry(); }
+}  // namespace registry
 
 // The one application object, created with the process as the platform's is.
 namespace {

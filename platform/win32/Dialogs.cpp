@@ -1,12 +1,12 @@
 // The plain OK message: a task dialog where the system offers the themed
 // form, else a message box.
-#include <windows.h>
+#include "UniqueHandle.h"
+
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <uxtheme.h>
 
 #include "TaskWindows.h"
-#include "UniqueHandle.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
@@ -20,9 +20,7 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 
 bool WindowsVistaOrLater() noexcept {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    const auto getVersion =
-        ntdll != nullptr ? reinterpret_cast<RtlGetVersionFn>(GetProcAddress(ntdll, "RtlGetVersion")) : nullptr;
+    const auto getVersion = win32::ProcAddress<RtlGetVersionFn>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     return getVersion != nullptr && getVersion(&info) == 0 && info.dwMajorVersion >= 6;
@@ -32,27 +30,27 @@ bool VisualStylesActive() noexcept {
     const unique_hmodule uxtheme(LoadLibraryW(L"uxtheme.dll"));
     if (!uxtheme) return false;
     using ThemeQueryFn = BOOL(WINAPI*)();
-    const auto themed = reinterpret_cast<ThemeQueryFn>(GetProcAddress(uxtheme.get(), "IsAppThemed"));
-    const auto active = reinterpret_cast<ThemeQueryFn>(GetProcAddress(uxtheme.get(), "IsThemeActive"));
+    const auto themed = win32::ProcAddress<ThemeQueryFn>(uxtheme.get(), "IsAppThemed");
+    const auto active = win32::ProcAddress<ThemeQueryFn>(uxtheme.get(), "IsThemeActive");
     return themed != nullptr && active != nullptr && themed() && active();
 }
 
 // The manifest binds version 6; the task dialog exists only there.
 TaskDialogIndirectFn TaskDialogOfVersion6(HMODULE comctl32) noexcept {
     if (comctl32 == nullptr) return nullptr;
-    const auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(comctl32, "DllGetVersion"));
+    const auto getVersion = win32::ProcAddress<DLLGETVERSIONPROC>(comctl32, "DllGetVersion");
     DLLVERSIONINFO version{};
     version.cbSize = sizeof version;
     if (getVersion == nullptr || FAILED(getVersion(&version)) || version.dwMajorVersion < 6) return nullptr;
-    return reinterpret_cast<TaskDialogIndirectFn>(GetProcAddress(comctl32, "TaskDialogIndirect"));
+    return win32::ProcAddress<TaskDialogIndirectFn>(comctl32, "TaskDialogIndirect");
 }
 
 }  // namespace
 
 void ShowMessage(const std::u16string& Msg) {
     const std::u16string& caption = Application->Title();
-    HWND owner = GetActiveWindow();
-    if (owner == nullptr) owner = reinterpret_cast<HWND>(Application->Handle());
+    ::HWND owner = GetActiveWindow();
+    if (owner == nullptr) owner = reinterpret_cast<::HWND>(Application->Handle());
     const win32::TaskWindowsDisabled disabled(owner);
 
     const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));

@@ -1,10 +1,8 @@
 #include "RegistryWin32.h"
 
-#include <windows.h>
+#include "UniqueHandle.h"
 
 #include <map>
-
-#include "UniqueHandle.h"
 
 namespace vcl::win32 {
 namespace {

@@ -1,7 +1,7 @@
-#include <windows.h>
+#include "UniqueHandle.h"
+
 #include <shellapi.h>
 
-#include "UniqueHandle.h"
 #include "vcl/ShellAPI.h"
 
 namespace vcl {

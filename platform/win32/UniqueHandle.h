@@ -2,8 +2,14 @@
 #pragma once
 
 #include <windows.h>
+#include <ole2.h>
 
+#include <string>
 #include <utility>
+
+// Our application object has a MessageBox member; keep the system's name
+// from being rewritten to MessageBoxW wherever this layer is compiled.
+#undef MessageBox
 
 namespace vcl::win32 {
 
@@ -39,7 +45,6 @@ using unique_hfont = unique_any<HFONT, [](HFONT f) { DeleteObject(f); }>;
 using unique_hbrush = unique_any<HBRUSH, [](HBRUSH b) { DeleteObject(b); }>;
 using unique_hmodule = unique_any<HMODULE, &FreeLibrary>;
 using unique_handle = unique_any<HANDLE, &CloseHandle>;
-using unique_file = unique_any<HANDLE, &CloseHandle, INVALID_HANDLE_VALUE>;
 
 // Balances a successful OleInitialize.
 class unique_oleuninitialize_call {
@@ -81,5 +86,12 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 inline const wchar_t* Wide(const char16_t* text) noexcept { return reinterpret_cast<const wchar_t*>(text); }
 inline const wchar_t* Wide(const std::u16string& text) noexcept { return Wide(text.c_str()); }
 inline const char16_t* Utf16(const wchar_t* text) noexcept { return reinterpret_cast<const char16_t*>(text); }
+
+// GetProcAddress for a function of a known type.
+template <class Function>
+Function ProcAddress(HMODULE module, const char* name) noexcept {
+    return module != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                             : nullptr;
+}
 
 }  // namespace vcl::win32

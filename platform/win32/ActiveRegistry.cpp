@@ -1,7 +1,0 @@
-#include "RegistryWin32.h"
-
-namespace vcl::registry {
-
-Backend& ActiveBackend() { return win32::RealRegistry(); }
-
-}  // namespace vcl::registry
