@@ -48,8 +48,14 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
     forms_.push_back(std::move(form));
     added->AfterConstruction();
     if (mainForm_ == nullptr) {
-        added->HandleNeeded();
-        mainForm_ = added;
+        // Without its window (no desktop to create it on) the form cannot be
+        // the main form; say so and let Run end at once rather than crash.
+        try {
+            added->HandleNeeded();
+            mainForm_ = added;
+        } catch (...) {
+            HandleException(this);
+        }
     }
 }
 

@@ -195,6 +195,10 @@ HWND TApplication::Handle() const noexcept { return host::kApplicationHandle; }
 std::u16string TApplication::ExeName() const { return S().exeName; }
 
 void TApplication::Run() {
+    if (mainForm_ == nullptr) {
+        S().calls.push_back("Run(no main form)");
+        return;
+    }
     S().calls.push_back(std::string("Run(") + (mainForm_ != nullptr && showMainForm_ ? "show main form" : "main form hidden") + ")");
 }
 

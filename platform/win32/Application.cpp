@@ -131,7 +131,9 @@ HWND TApplication::Handle() const noexcept { return reinterpret_cast<HWND>(impl_
 std::u16string TApplication::ExeName() const { return ModuleFileName(); }
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr) {
+    // As the platform's does: no main form, no message loop.
+    if (mainForm_ == nullptr) return;
+    {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         GetStartupInfoW(&startup);

@@ -3,7 +3,7 @@
 # expected report after the "---" line.
 # usage: run-scenario.sh SCENARIO BUILD_DIR TW_AUTO_EXE LAUNCHER_EXE
 set -u
-scenario=$1 build=$2 auto=$3 launcher=$4
+scenario=$1 build=$(realpath "$2") auto=$3 launcher=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 export WINEPREFIX=$build/wineprefix
 winpath() { echo "Z:$1" | tr / '\\'; }

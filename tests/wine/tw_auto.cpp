@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -116,12 +117,55 @@ std::vector<HWND> Children(HWND w) {
     return children;
 }
 
-std::string IconName(HICON icon) {
+// Icon handles do not cross processes, so the icon is recognised by its
+// picture: what the screen shows where the box put it, against the system's
+// own icons drawn on the same background.
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    std::uint32_t* bits = nullptr;
+    Canvas() {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        const HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    std::vector<std::uint32_t> Pixels() const {
+        GdiFlush();
+        std::vector<std::uint32_t> p(bits, bits + 32 * 32);
+        for (auto& v : p) v &= 0xFFFFFF;
+        return p;
+    }
+};
+
+std::string IconName(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    Canvas shown;
+    const HDC screen = GetDC(nullptr);
+    BitBlt(shown.dc, 0, 0, 32, 32, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    const std::vector<std::uint32_t> seen = shown.Pixels();
+    const std::uint32_t background = seen[0];
+    if (std::all_of(seen.begin(), seen.end(), [&](std::uint32_t v) { return v == background; })) return "none";
     const std::pair<LPCWSTR, const char*> icons[] = {{IDI_QUESTION, "question"}, {IDI_ERROR, "error"},
                                                      {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"}};
-    for (const auto& [id, name] : icons)
-        if (LoadIconW(nullptr, id) == icon) return name;
-    return icon == nullptr ? "none" : "other";
+    for (const auto& [id, name] : icons) {
+        Canvas drawn;
+        for (int i = 0; i < 32 * 32; ++i) drawn.bits[i] = background;
+        DrawIconEx(drawn.dc, 0, 0, LoadIconW(nullptr, id), 32, 32, 0, nullptr, DI_NORMAL);
+        if (drawn.Pixels() == seen) return name;
+    }
+    return "other";
 }
 
 std::string Quoted(const std::wstring& text) {
@@ -143,7 +187,9 @@ void DescribeDialog(HWND w) {
         const std::wstring cls = ClassOf(child);
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         if (_wcsicmp(cls.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
-            Say("  icon: " + IconName(reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0))));
+            // A null handle needs no picture: the box has no icon.
+            const bool hasIcon = SendMessageW(child, STM_GETICON, 0, 0) != 0;
+            Say("  icon: " + (hasIcon ? IconName(child) : std::string("none")));
         } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
             const bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
             Say("  button: " + Utf8(Unaccelerated(TextOf(child))) + (isDefault ? " (default)" : ""));
