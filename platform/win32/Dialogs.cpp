@@ -6,6 +6,7 @@
 #include <shlwapi.h>
 #include <uxtheme.h>
 
+#include "PlainMessage.h"
 #include "TaskWindows.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
@@ -47,6 +48,26 @@ TaskDialogIndirectFn TaskDialogOfVersion6(HMODULE comctl32) noexcept {
 
 }  // namespace
 
+namespace win32 {
+
+bool ShowTaskDialogMessage(::HWND owner, const std::u16string& text, const std::u16string& caption) {
+    const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));
+    const auto taskDialog = ProcAddress<TaskDialogIndirectFn>(comctl32.get(), "TaskDialogIndirect");
+    if (taskDialog == nullptr) return false;
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;  // centred on its monitor's work area: no relative-position flag
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+    config.dwCommonButtons = TDCBF_OK_BUTTON;
+    config.pszWindowTitle = Wide(caption);
+    config.pszContent = Wide(text);
+    config.nDefaultButton = IDOK;
+    int button = 0;
+    return SUCCEEDED(taskDialog(&config, &button, nullptr, nullptr));
+}
+
+}  // namespace win32
+
 void ShowMessage(const std::u16string& Msg) {
     const std::u16string& caption = Application->Title();
     ::HWND owner = GetActiveWindow();
@@ -54,20 +75,9 @@ void ShowMessage(const std::u16string& Msg) {
     const win32::TaskWindowsDisabled disabled(owner);
 
     const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));
-    const TaskDialogIndirectFn taskDialog =
-        WindowsVistaOrLater() && VisualStylesActive() ? TaskDialogOfVersion6(comctl32.get()) : nullptr;
-    if (taskDialog != nullptr) {
-        TASKDIALOGCONFIG config{};
-        config.cbSize = sizeof config;
-        config.hwndParent = owner;  // centred on its monitor's work area: no relative-position flag
-        config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
-        config.dwCommonButtons = TDCBF_OK_BUTTON;
-        config.pszWindowTitle = Wide(caption);
-        config.pszContent = Wide(Msg);
-        config.nDefaultButton = IDOK;
-        int button = 0;
-        if (SUCCEEDED(taskDialog(&config, &button, nullptr, nullptr))) return;
-    }
+    const bool taskDialogForm =
+        WindowsVistaOrLater() && VisualStylesActive() && TaskDialogOfVersion6(comctl32.get()) != nullptr;
+    if (taskDialogForm && win32::ShowTaskDialogMessage(owner, Msg, caption)) return;
     MessageBoxW(owner, Wide(Msg), Wide(caption), MB_OK);
 }
 

@@ -259,6 +259,24 @@ TEST_F(StrToFloatTest, SweepOfRandomTextsAgreesWithModel) {
     }
 }
 
+TEST_F(StrToFloatTest, SweepOfLongDigitRunsAgreesWithModel) {
+    std::mt19937_64 random(4932);
+    for (int n = 0; n < 300; ++n) {
+        std::string text = (random() % 4 == 0) ? "-" : "";
+        const std::size_t whole = random() % 3000, fraction = random() % 3000;
+        // Mostly zeros with a few other digits, so values stay in every range.
+        auto digits = [&](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) text.push_back(random() % 50 == 0 ? char('1' + random() % 9) : '0');
+        };
+        digits(whole);
+        text.push_back('.');
+        digits(fraction);
+        text += "e" + std::to_string(static_cast<int>(random() % 999) - 499);
+        ExpectAgreesWithModel(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST_F(StrToFloatTest, SweepOfNumbersAtRoundingBoundariesAgreesWithModel) {
     std::mt19937_64 random(1600);
     std::vector<std::string> texts;

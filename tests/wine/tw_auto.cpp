@@ -72,6 +72,25 @@ void SetDecimal(const std::wstring& separator) {
     RegCloseKey(key);
 }
 
+// Visual styles on or off for the user, as the display settings would set them.
+void SetTheme(bool on) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", 0, nullptr, 0,
+                        KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        Fail("cannot open the theme settings");
+    auto set = [&](const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    set(L"ThemeActive", on ? L"1" : L"0");
+    if (on) {
+        set(L"DllName", L"C:\\windows\\resources\\themes\\light\\light.msstyles");
+        set(L"ColorName", L"Blue");
+        set(L"SizeName", L"NormalSize");
+    }
+    RegCloseKey(key);
+}
+
 std::wstring ClassOf(HWND w) {
     wchar_t name[256] = L"";
     GetClassNameW(w, name, 256);
@@ -350,6 +369,7 @@ int main() {
     std::wstring exe, place, cwd, record = L"C:\\tw-record.txt", decimal;
     std::vector<std::string> extra, answers;
     std::string mode = "absent";
+    bool themed = false;
     DWORD type = REG_SZ;
     std::vector<std::uint8_t> data;
     int show = -1;
@@ -384,6 +404,7 @@ int main() {
         } else if (a == "--key-only") mode = "key";
         else if (a == "--absent") mode = "absent";
         else if (a == "--decimal") decimal = Wide(next());
+        else if (a == "--themed") themed = true;
         else if (a == "--answer") answers.push_back(next());
         else if (a == "--record") record = Wide(next());
         else if (a == "--timeout") timeout = std::stod(next());
@@ -393,6 +414,7 @@ int main() {
 
     SetRecord(mode, type, data);
     if (!decimal.empty()) SetDecimal(decimal);
+    if (themed) SetTheme(true);
     DeleteFileW(record.c_str());
     SetEnvironmentVariableW(L"TW_RECORD", record.c_str());
 
@@ -467,6 +489,7 @@ int main() {
     const std::string recorded = ReadFile(record);
     out += recorded.empty() ? "started: nothing\n" : recorded;
     if (!decimal.empty()) SetDecimal(L".");
+    if (themed) SetTheme(false);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::fwrite(out.data(), 1, out.size(), stdout);
