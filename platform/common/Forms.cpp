@@ -47,16 +47,10 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
     TForm* added = form.get();
     forms_.push_back(std::move(form));
     added->AfterConstruction();
-    if (mainForm_ == nullptr) {
-        // Without its window (no desktop to create it on) the form cannot be
-        // the main form; say so and let Run end at once rather than crash.
-        try {
-            added->HandleNeeded();
-            mainForm_ = added;
-        } catch (...) {
-            HandleException(this);
-        }
-    }
+    // The first form becomes the main form. Its system window is made only
+    // when it is shown: in a normal run it never is, and creating a window
+    // costs a noticeable share of the launcher's start-up.
+    if (mainForm_ == nullptr) mainForm_ = added;
 }
 
 void TApplication::HandleException(TObject* /*Sender*/) noexcept {

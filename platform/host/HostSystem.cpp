@@ -199,7 +199,8 @@ void TApplication::Run() {
         S().calls.push_back("Run(no main form)");
         return;
     }
-    S().calls.push_back(std::string("Run(") + (mainForm_ != nullptr && showMainForm_ ? "show main form" : "main form hidden") + ")");
+    if (showMainForm_) mainForm_->Show(TWindowState::wsNormal);
+    S().calls.push_back(std::string("Run(") + (showMainForm_ ? "main form shown" : "main form hidden") + ")");
 }
 
 void TApplication::Terminate() {

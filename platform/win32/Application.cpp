@@ -141,7 +141,15 @@ void TApplication::Run() {
         const TWindowState state = show == SW_SHOWMAXIMIZED     ? TWindowState::wsMaximized
                                    : show == SW_SHOWMINNOACTIVE ? TWindowState::wsMinimized
                                                                 : TWindowState::wsNormal;
-        if (showMainForm_) mainForm_->Show(state);
+        if (showMainForm_) {
+            try {
+                mainForm_->Show(state);
+            } catch (...) {
+                // No window could be made (no desktop): report it, nothing to run.
+                HandleException(this);
+                return;
+            }
+        }
     }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

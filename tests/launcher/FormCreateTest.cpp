@@ -40,8 +40,7 @@ TEST_F(FormCreateTest, NormalRunChecksThenHidesTheMainForm) {
     const Calls expected = {
         "ShellExecuteW(0x0, \"open\", \"javaw\", \"-jar \"C:\\Program Files\\TambleWick\\TambleWick.jar\"\", null, 1)",
         "Terminate()",
-        "HandleNeeded(\"Form1\")",  // the main window exists but is never shown
-        "Run(main form hidden)",
+        "Run(main form hidden)",  // no system window is ever made for it
     };
     EXPECT_EQ(host::Calls(), expected);
     EXPECT_EQ(FormatSettings.DecimalSeparator, u'.');
@@ -64,7 +63,7 @@ TEST_F(FormCreateTest, AnErrorIsReportedAndTheEmptyMainFormShown) {
         ASSERT_NE(Form1, nullptr);
         EXPECT_TRUE(Application->ShowMainForm());
         Application->Run();
-        EXPECT_EQ(host::Calls(), (Calls{c.box, "HandleNeeded(\"Form1\")", "Run(show main form)"}));
+        EXPECT_EQ(host::Calls(), (Calls{c.box, "Show(\"Form1\")", "Run(main form shown)"}));
     }
     SetUp();
     host::Registry().SetValue(HKEY_LOCAL_MACHINE, u"Software\\JavaSoft\\Java RunTime Environment", u"CurrentVersion",
