@@ -73,6 +73,18 @@ COLORREF ColorRef(TColor color) noexcept {
 struct TApplication::Impl {
     win32::unique_oleuninitialize_call ole;
     unique_hwnd window;
+
+    // Made on first use: a normal start hands over without ever needing it,
+    // and each window costs start-up time.
+    ::HWND Window(bool toolWindow, const std::u16string& title) noexcept {
+        if (!window) {
+            window.reset(CreateWindowExW(toolWindow ? WS_EX_TOOLWINDOW : 0, kApplicationClass,
+                                         toolWindow ? L"" : Wide(title),
+                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
+                                         0, 0, nullptr, nullptr, Instance(), nullptr));
+        }
+        return window.get();
+    }
 };
 
 void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
@@ -94,9 +106,6 @@ TApplication::TApplication() : TComponent(nullptr), impl_(new Impl) {
     wc.lpszClassName = kApplicationClass;
     RegisterClassExW(&wc);
     title_ = DefaultTitle();
-    impl_->window.reset(CreateWindowExW(0, kApplicationClass, Wide(title_),
-                                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                                        0, 0, nullptr, nullptr, Instance(), nullptr));
 }
 
 TApplication::~TApplication() {
@@ -126,7 +135,9 @@ void TApplication::SetTitle(const std::u16string& value) {
     if (!mainFormOnTaskBar_ && impl_->window) SetWindowTextW(impl_->window.get(), Wide(title_));
 }
 
-HWND TApplication::Handle() const noexcept { return reinterpret_cast<HWND>(impl_->window.get()); }
+HWND TApplication::Handle() const noexcept {
+    return reinterpret_cast<HWND>(impl_->Window(mainFormOnTaskBar_, title_));
+}
 
 std::u16string TApplication::ExeName() const { return ModuleFileName(); }
 
@@ -169,7 +180,7 @@ void TApplication::Terminate() { PostQuitMessage(0); }
 
 int TApplication::MessageBox(const std::u16string& Text, const std::u16string& Caption, int Flags) {
     ::HWND owner = GetActiveWindow();
-    if (owner == nullptr) owner = impl_->window.get();
+    if (owner == nullptr) owner = reinterpret_cast<::HWND>(Handle());
     const win32::TaskWindowsDisabled disabled(owner);
     return MessageBoxW(owner, Wide(Text), Wide(Caption), static_cast<UINT>(Flags));
 }
