@@ -7,8 +7,12 @@ build=$1 recorder=$2
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 wine=/usr/lib/wine/wine64
 
-# A display of our own, never one a person is using.
-if [[ -f $build/wine-display ]] && kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
+# A display of our own, never one a person is using, unless TW_DISPLAY names
+# the one to use (scripts/try on a person's own desktop).
+if [[ -n ${TW_DISPLAY:-} ]]; then
+    DISPLAY=$TW_DISPLAY
+    echo "$DISPLAY" >"$build/wine-display"
+elif [[ -f $build/wine-display ]] && kill -0 "$(cat "$build/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
     DISPLAY=$(cat "$build/wine-display")
 else
     for n in $(seq 91 140); do
@@ -29,6 +33,8 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
 fi
 
 drive_c=$WINEPREFIX/drive_c
+# Wine draws caption buttons with Marlett; without it they show as letters.
+[[ -f /usr/share/wine/fonts/marlett.ttf ]] && cp /usr/share/wine/fonts/marlett.ttf "$drive_c/windows/Fonts/"
 cp "$recorder" "$drive_c/windows/javaw.exe"
 cp "$recorder" "$drive_c/windows/tw-browser.exe"
 cat >"$build/wine-setup.reg" <<'REG'

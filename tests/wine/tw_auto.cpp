@@ -240,6 +240,63 @@ void DescribeForm(HWND w) {
     Say(std::string("  taskbar: ") + (ownButton ? "own button" : "none"));
 }
 
+// The window as the screen shows it, as a 24-bit BMP.
+bool SaveScreenshot(HWND w, const std::wstring& path) {
+    // Wine puts a window's pixels on the screen a little after it paints
+    // them; wait so that the picture is complete.
+    Sleep(500);
+    RECT r;
+    GetWindowRect(w, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    // The screen has no alpha; what the copy leaves there is noise.
+    auto* pixel = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) pixel[i] |= 0xFF000000u;
+    const DWORD stride = static_cast<DWORD>(width) * 4;
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    bool ok = false;
+    const HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD n;
+        ok = WriteFile(out, &file, sizeof file, &n, nullptr) && WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &n, nullptr) &&
+             WriteFile(out, bits, imageSize, &n, nullptr);
+        CloseHandle(out);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+bool HasButton(HWND w, const wchar_t* label) {
+    for (const HWND child : Children(w))
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label) == 0)
+            return true;
+    return false;
+}
+
+// The answer a person following a plan gives: the planned one to a question,
+// OK to a message, and closing any other window.
+std::string AutoAnswer(HWND w, const std::string& question) {
+    if (HasButton(w, L"Yes")) return question;
+    if (HasButton(w, L"OK")) return "ok";
+    return "close";
+}
+
 bool Press(HWND w, const std::string& answer) {
     if (answer == "esc") {
         PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
@@ -370,6 +427,9 @@ int main() {
     std::vector<std::string> extra, answers;
     std::string mode = "absent";
     bool themed = false;
+    bool watch = false;
+    std::string autoAnswer;
+    std::wstring shots;
     DWORD type = REG_SZ;
     std::vector<std::uint8_t> data;
     int show = -1;
@@ -405,6 +465,9 @@ int main() {
         else if (a == "--absent") mode = "absent";
         else if (a == "--decimal") decimal = Wide(next());
         else if (a == "--themed") themed = true;
+        else if (a == "--watch") watch = true;
+        else if (a == "--auto") autoAnswer = next();
+        else if (a == "--screenshots") shots = Wide(next());
         else if (a == "--answer") answers.push_back(next());
         else if (a == "--record") record = Wide(next());
         else if (a == "--timeout") timeout = std::stod(next());
@@ -460,6 +523,12 @@ int main() {
             reported.insert(w);
             if (ClassOf(w) == L"#32770") DescribeDialog(w);
             else DescribeForm(w);
+            if (!shots.empty()) {
+                const std::wstring shot = shots + L"\\" + std::to_wstring(reported.size()) + L".bmp";
+                if (SaveScreenshot(w, shot)) Say("  screenshot: " + Utf8(shot));
+            }
+            if (watch) continue;  // a person at the display answers
+            if (!autoAnswer.empty()) answers.push_back(AutoAnswer(w, autoAnswer));
             if (nextAnswer >= answers.size()) {
                 Say("unanswered: stopping the launcher");
                 TerminateProcess(process.hProcess, 98);
