@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostSystem.h"
+#include "Thrown.h"
 #include "Unit1.h"
 #include "vcl/Registry.h"
 #include "vcl/SysUtils.h"
@@ -142,23 +143,14 @@ TEST_F(CheckJavaAndStartTest, FailuresLeaveBeforeAnythingIsStartedOrAsked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("CurrentVersion: " + c.record.label);
-        try {
-            Run(c.record);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
-        }
+        EXPECT_EQ(ThrownMessage<Exception>([&] { Run(c.record); }), c.message);
         EXPECT_EQ(host::Calls(), Calls{});
     }
     host::Registry().GrowBeforeFetch(true);
     host::Registry().SetValue(HKEY_LOCAL_MACHINE, kKey, u"CurrentVersion", registry::TypeSz, Utf16Bytes(u"1.7"));
     host::ClearCalls();
-    try {
-        CheckJavaAndStart();
-        ADD_FAILURE() << "no exception";
-    } catch (const ERegistryException& e) {
-        EXPECT_EQ(e.Message(), u"Failed to get data for 'CurrentVersion'");
-    }
+    EXPECT_EQ(ThrownMessage<ERegistryException>([] { CheckJavaAndStart(); }),
+              u"Failed to get data for 'CurrentVersion'");
     EXPECT_EQ(host::Calls(), Calls{});
 }
 

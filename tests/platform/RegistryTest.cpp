@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "HostSystem.h"
+#include "Thrown.h"
 #include "vcl/Registry.h"
 
 namespace {
@@ -72,25 +73,15 @@ TEST_F(RegistryTest, NonTextDataIsAnInvalidType) {
                                      registry::TypeMultiSz, registry::TypeNone, registry::TypeLink}) {
         SCOPED_TRACE("type " + std::to_string(type));
         Fake().SetValue(HKEY_LOCAL_MACHINE, kPath, u"CurrentVersion", type, Utf16Bytes(u"1.7"));
-        try {
-            Read();
-            ADD_FAILURE() << "no exception";
-        } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.Message(), u"Invalid data type for 'CurrentVersion'");
-        }
+        EXPECT_EQ(ThrownMessage<ERegistryException>([&] { Read(); }), u"Invalid data type for 'CurrentVersion'");
     }
 }
 
 TEST_F(RegistryTest, DataThatCannotBeFetchedAfterSizing) {
     Fake().SetValue(HKEY_LOCAL_MACHINE, kPath, u"CurrentVersion", registry::TypeDword, {1, 0, 0, 0});
     Fake().GrowBeforeFetch(true);
-    try {
-        Read();
-        ADD_FAILURE() << "no exception";
-    } catch (const ERegistryException& e) {
-        // The fetch fails before the type is looked at.
-        EXPECT_EQ(e.Message(), u"Failed to get data for 'CurrentVersion'");
-    }
+    // The fetch fails before the type is looked at.
+    EXPECT_EQ(ThrownMessage<ERegistryException>([&] { Read(); }), u"Failed to get data for 'CurrentVersion'");
 }
 
 TEST_F(RegistryTest, OpensTheAbsolutePathWithExactlyTheAccessGivenAndClosesOnRelease) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ConversionModel.h"
+#include "Thrown.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -77,24 +78,16 @@ TEST_F(StrToFloatTest, RejectsTextOutsideTheGrammarNamingIt) {
     };
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("input: \"") + text + "\"");
-        try {
-            Convert(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(ToUtf8(e.Message()), std::string("'") + text + "' is not a valid floating point value");
-        }
+        EXPECT_EQ(ToUtf8(ThrownMessage<EConvertError>([&] { Convert(text); })),
+                  std::string("'") + text + "' is not a valid floating point value");
     }
 }
 
 TEST_F(StrToFloatTest, NonAsciiTextIsNotANumber) {
     for (const std::u16string text : {u"1\u0666", u"\u0661.6", u"1.6\u00A0", u"\uFF11.6", u"1\u20AC"}) {
         SCOPED_TRACE("input: " + ToUtf8(text));
-        try {
-            static_cast<void>(static_cast<double>(StrToFloat(text)));
-            ADD_FAILURE() << "accepted";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), u"'" + text + u"' is not a valid floating point value");
-        }
+        EXPECT_EQ(ThrownMessage<EConvertError>([&] { static_cast<void>(StrToFloat(text)); }),
+                  u"'" + text + u"' is not a valid floating point value");
     }
 }
 
@@ -141,12 +134,7 @@ TEST_F(StrToFloatTest, RangeLimitsOfExtendedAndDouble) {
         switch (c.outcome) {
         case Case::Value: EXPECT_EQ(Bits(Convert(c.text)), Bits(c.value)); break;
         case Case::Overflow:
-            try {
-                Convert(c.text);
-                ADD_FAILURE() << "no overflow";
-            } catch (const EOverflow& e) {
-                EXPECT_EQ(e.Message(), u"Floating point overflow");
-            }
+            EXPECT_EQ(ThrownMessage<EOverflow>([&] { Convert(c.text); }), u"Floating point overflow");
             break;
         case Case::Invalid: EXPECT_THROW(StrToFloat(FromUtf8(c.text)), EConvertError); break;
         }

@@ -91,6 +91,17 @@ void SetTheme(bool on) {
     RegCloseKey(key);
 }
 
+// The screen density Wine reports to programs started after this.
+void SetDensity(DWORD dpi) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        Fail("cannot open the desktop settings");
+    if (dpi == 0) RegDeleteValueW(key, L"LogPixels");
+    else RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(key);
+}
+
 std::wstring ClassOf(HWND w) {
     wchar_t name[256] = L"";
     GetClassNameW(w, name, 256);
@@ -140,13 +151,14 @@ std::vector<HWND> Children(HWND w) {
 // picture: what the screen shows where the box put it, against the system's
 // own icons drawn on the same background.
 struct Canvas {
+    int width, height;
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
     std::uint32_t* bits = nullptr;
-    Canvas() {
+    Canvas(int w, int h) : width(w), height(h) {
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         const HDC screen = GetDC(nullptr);
         dc = CreateCompatibleDC(screen);
         ReleaseDC(nullptr, screen);
@@ -160,7 +172,7 @@ struct Canvas {
     }
     std::vector<std::uint32_t> Pixels() const {
         GdiFlush();
-        std::vector<std::uint32_t> p(bits, bits + 32 * 32);
+        std::vector<std::uint32_t> p(bits, bits + width * height);
         for (auto& v : p) v &= 0xFFFFFF;
         return p;
     }
@@ -169,9 +181,12 @@ struct Canvas {
 std::string IconName(HWND control) {
     RECT r;
     GetWindowRect(control, &r);
-    Canvas shown;
+    // The box draws its icon at the size the screen density asks for.
+    const int size = std::min(r.right - r.left, r.bottom - r.top);
+    if (size <= 0) return "none";
+    Canvas shown(size, size);
     const HDC screen = GetDC(nullptr);
-    BitBlt(shown.dc, 0, 0, 32, 32, screen, r.left, r.top, SRCCOPY);
+    BitBlt(shown.dc, 0, 0, size, size, screen, r.left, r.top, SRCCOPY);
     ReleaseDC(nullptr, screen);
     const std::vector<std::uint32_t> seen = shown.Pixels();
     const std::uint32_t background = seen[0];
@@ -179,9 +194,10 @@ std::string IconName(HWND control) {
     const std::pair<LPCWSTR, const char*> icons[] = {{IDI_QUESTION, "question"}, {IDI_ERROR, "error"},
                                                      {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"}};
     for (const auto& [id, name] : icons) {
-        Canvas drawn;
-        for (int i = 0; i < 32 * 32; ++i) drawn.bits[i] = background;
-        DrawIconEx(drawn.dc, 0, 0, LoadIconW(nullptr, id), 32, 32, 0, nullptr, DI_NORMAL);
+        Canvas drawn(size, size);
+        for (int i = 0; i < size * size; ++i) drawn.bits[i] = background;
+        const auto icon = static_cast<HICON>(LoadImageW(nullptr, id, IMAGE_ICON, size, size, LR_SHARED));
+        DrawIconEx(drawn.dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
         if (drawn.Pixels() == seen) return name;
     }
     return "other";
@@ -428,6 +444,7 @@ int main() {
     std::string mode = "absent";
     bool themed = false;
     bool watch = false;
+    DWORD dpi = 0;
     std::string autoAnswer;
     std::wstring shots;
     DWORD type = REG_SZ;
@@ -466,6 +483,7 @@ int main() {
         else if (a == "--decimal") decimal = Wide(next());
         else if (a == "--themed") themed = true;
         else if (a == "--watch") watch = true;
+        else if (a == "--dpi") dpi = static_cast<DWORD>(std::stoul(next()));
         else if (a == "--auto") autoAnswer = next();
         else if (a == "--screenshots") shots = Wide(next());
         else if (a == "--answer") answers.push_back(next());
@@ -478,6 +496,7 @@ int main() {
     SetRecord(mode, type, data);
     if (!decimal.empty()) SetDecimal(decimal);
     if (themed) SetTheme(true);
+    if (dpi != 0) SetDensity(dpi);
     DeleteFileW(record.c_str());
     SetEnvironmentVariableW(L"TW_RECORD", record.c_str());
 
@@ -559,6 +578,7 @@ int main() {
     out += recorded.empty() ? "started: nothing\n" : recorded;
     if (!decimal.empty()) SetDecimal(L".");
     if (themed) SetTheme(false);
+    if (dpi != 0) SetDensity(0);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::fwrite(out.data(), 1, out.size(), stdout);
