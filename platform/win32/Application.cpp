@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FormsPlatform.h"
-#include "GrowingText.h"
+#include "ModuleFileName.h"
 #include "RegistryWin32.h"
 #include "TaskWindows.h"
 #include "vcl/Forms.h"
@@ -18,8 +18,8 @@ namespace vcl {
 
 using win32::unique_hbrush;
 using win32::unique_hfont;
+using win32::ModuleFileName;
 using win32::unique_hwnd;
-using win32::Utf16;
 using win32::Wide;
 
 namespace {
@@ -47,12 +47,6 @@ LRESULT CALLBACK ApplicationWindowProc(::HWND window, UINT message, WPARAM wPara
 }
 
 HINSTANCE Instance() noexcept { return GetModuleHandleW(nullptr); }
-
-std::u16string ModuleFileName() {
-    return detail::ReadGrowing([](char16_t* buffer, std::size_t size) -> std::size_t {
-        return GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer), static_cast<DWORD>(size));
-    });
-}
 
 std::u16string DefaultTitle() {
     std::u16string name = ModuleFileName();

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "GrowingText.h"
+#include "ModuleFileName.h"
 #include "Probe.h"
 #include "RegistryWin32.h"
 #include "vcl/SysUtils.h"
@@ -18,9 +18,7 @@ int main() {
         args.push_back(vcl::ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
     LocalFree(wide);
 
-    const std::u16string self = vcl::detail::ReadGrowing([](char16_t* buffer, std::size_t size) -> std::size_t {
-        return GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer), static_cast<DWORD>(size));
-    });
+    const std::u16string self = vcl::win32::ModuleFileName();
     const probe::Result result =
         probe::Run(args, {vcl::ExtractFilePath(self), &vcl::win32::RealRegistry()});
     // UTF-8 bytes as they are, not translated by the C runtime.
