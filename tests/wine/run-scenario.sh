@@ -1,11 +1,11 @@
 #!/bin/bash
 # Runs one scenario file: the helper's arguments on its "run:" lines, the
 # expected report after the "---" line.
-# An "exe: task-dialog" line runs the task-dialog driver instead of the launcher.
-# usage: run-scenario.sh SCENARIO BUILD_DIR TW_AUTO_EXE LAUNCHER_EXE [TASK_DIALOG_EXE]
+# An "exe: driver" line runs the box driver instead of the launcher.
+# usage: run-scenario.sh SCENARIO BUILD_DIR TW_AUTO_EXE LAUNCHER_EXE [DRIVER_EXE]
 set -u
 scenario=$1 build=$(realpath "$2") auto=$3 launcher=$(realpath "$4")
-if grep -qx 'exe: task-dialog' "$scenario"; then launcher=$(realpath "$5"); fi
+if grep -qx 'exe: driver' "$scenario"; then launcher=$(realpath "$5"); fi
 here=$(cd "$(dirname "$0")" && pwd)
 export WINEPREFIX=$build/wineprefix
 winpath() { echo "Z:$1" | tr / '\\'; }

@@ -141,6 +141,12 @@ BOOL CALLBACK CollectChildren(HWND w, LPARAM p) noexcept {
     return TRUE;
 }
 
+std::vector<HWND> TopLevelOf(DWORD pid) {
+    Search search{pid, {}};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<HWND> Children(HWND w) {
     std::vector<HWND> children;
     EnumChildWindows(w, CollectChildren, reinterpret_cast<LPARAM>(&children));
@@ -213,8 +219,13 @@ std::string Quoted(const std::wstring& text) {
     return q + "\"";
 }
 
+// The program's other visible top-level windows that a modal box has disabled.
+std::vector<HWND> TopLevelOf(DWORD pid);
+
 void DescribeDialog(HWND w) {
     const HWND owner = GetWindow(w, GW_OWNER);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
     Say("window: " + Utf8(ClassOf(w)) + " " + Quoted(TextOf(w)));
     Say("  owner: " + (owner == nullptr ? std::string("none") : Utf8(ClassOf(owner)) + (IsWindowVisible(owner) ? " (visible)" : " (hidden)")));
     for (const HWND child : Children(w)) {
@@ -232,6 +243,12 @@ void DescribeDialog(HWND w) {
             Say("  text: " + Quoted(TextOf(child)));
         }
     }
+    std::vector<std::string> others;
+    for (const HWND other : TopLevelOf(pid))
+        if (other != w && IsWindowVisible(other))
+            others.push_back("  other window " + Quoted(TextOf(other)) + (IsWindowEnabled(other) ? ": enabled" : ": disabled"));
+    std::sort(others.begin(), others.end());
+    for (const auto& line : others) Say(line);
 }
 
 void DescribeForm(HWND w) {
@@ -314,6 +331,7 @@ std::string AutoAnswer(HWND w, const std::string& question) {
 }
 
 bool Press(HWND w, const std::string& answer) {
+    if (answer == "none") return true;  // look only
     if (answer == "esc") {
         PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         PostMessageW(w, WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -444,6 +462,7 @@ int main() {
     std::string mode = "absent";
     bool themed = false;
     bool watch = false;
+    bool dialogsOnly = false;
     DWORD dpi = 0;
     std::string autoAnswer;
     std::wstring shots;
@@ -483,6 +502,7 @@ int main() {
         else if (a == "--decimal") decimal = Wide(next());
         else if (a == "--themed") themed = true;
         else if (a == "--watch") watch = true;
+        else if (a == "--dialogs-only") dialogsOnly = true;
         else if (a == "--dpi") dpi = static_cast<DWORD>(std::stoul(next()));
         else if (a == "--auto") autoAnswer = next();
         else if (a == "--screenshots") shots = Wide(next());
@@ -534,9 +554,7 @@ int main() {
             killed = true;
             break;
         }
-        Search search{process.dwProcessId, {}};
-        EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
-        for (const HWND w : search.found) {
+        for (const HWND w : TopLevelOf(process.dwProcessId)) {
             if (!IsWindowVisible(w) || reported.count(w) != 0) continue;
             Sleep(150);  // let it finish painting, as a person would look first
             reported.insert(w);
@@ -547,6 +565,7 @@ int main() {
                 if (SaveScreenshot(w, shot)) Say("  screenshot: " + Utf8(shot));
             }
             if (watch) continue;  // a person at the display answers
+            if (dialogsOnly && ClassOf(w) != L"#32770") continue;
             if (!autoAnswer.empty()) answers.push_back(AutoAnswer(w, autoAnswer));
             if (nextAnswer >= answers.size()) {
                 Say("unanswered: stopping the launcher");
