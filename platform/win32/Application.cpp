@@ -12,35 +12,22 @@
 #include "ModuleFileName.h"
 #include "RegistryWin32.h"
 #include "TaskWindows.h"
+#include "WindowProc.h"
 #include "vcl/Forms.h"
 
 namespace vcl {
 
 using win32::unique_hbrush;
 using win32::unique_hfont;
+using win32::Guarded;
 using win32::ModuleFileName;
+using win32::PendingException;
 using win32::unique_hwnd;
 using win32::Wide;
 
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";
-
-std::exception_ptr& PendingException() {
-    static std::exception_ptr pending;
-    return pending;
-}
-
-// Every window procedure of ours ends here: no exception leaves it.
-template <class Handler>
-LRESULT Guarded(Handler&& handler) noexcept {
-    try {
-        return handler();
-    } catch (...) {
-        PendingException() = std::current_exception();
-        return 0;
-    }
-}
 
 LRESULT CALLBACK ApplicationWindowProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return Guarded([&] { return DefWindowProcW(window, message, wParam, lParam); });
@@ -61,6 +48,11 @@ COLORREF ColorRef(TColor color) noexcept {
 }
 
 }  // namespace
+
+std::exception_ptr& win32::PendingException() noexcept {
+    static std::exception_ptr pending;
+    return pending;
+}
 
 // ---- application ------------------------------------------------------------
 

@@ -4,12 +4,51 @@
 //                 common controls (reporting version 5.81) never lead to;
 //   other-window  a question box while another window of the program is
 //                 visible: that window must be disabled while the box is up
-//                 and enabled again after (exit code 0, else 1).
+//                 and enabled again after (exit code 0, else 1);
+//   throw         an exception raised while the message loop handles a
+//                 message: reported in the error box, and the loop goes on
+//                 until the main window is closed.
 #include "PlainMessage.h"
+#include "WindowProc.h"
 
 #include <shellapi.h>
 
 #include "vcl/Forms.h"
+
+namespace {
+
+constexpr UINT kThrow = WM_APP + 1;
+
+LRESULT CALLBACK ThrowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return vcl::win32::Guarded([&]() -> LRESULT {
+        if (message == kThrow) throw vcl::Exception(u"Raised while handling a message");
+        return DefWindowProcW(window, message, wParam, lParam);
+    });
+}
+
+// A main form from the launcher's own description, whose creation only
+// queues a message that will throw once the loop runs.
+class TDriverForm : public vcl::TForm {
+public:
+    explicit TDriverForm(vcl::TComponent* owner) : TForm(owner, u"TForm1", kMethods) {}
+    void FormCreate(vcl::TObject*) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ThrowingProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TwThrowing";
+        RegisterClassW(&wc);
+        const HWND window = CreateWindowExW(0, L"TwThrowing", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        PostMessageW(window, kThrow, 0, 0);
+    }
+
+private:
+    static constexpr vcl::TPublishedMethod kMethods[] = {
+        {u"FormCreate", &vcl::Published<TDriverForm, &TDriverForm::FormCreate>}};
+};
+
+TDriverForm* DriverForm = nullptr;
+
+}  // namespace
 
 int main() {
     int argc = 0;
@@ -43,6 +82,11 @@ int main() {
         const bool enabledAgain = IsWindowEnabled(windows[0]) && IsWindowEnabled(windows[1]);
         for (const HWND w : windows) DestroyWindow(w);
         return answer != 0 && enabledAgain ? 0 : 1;
+    }
+    if (mode == L"throw") {
+        vcl::Application->CreateForm(DriverForm);
+        vcl::Application->Run();
+        return 0;
     }
     return 2;
 }

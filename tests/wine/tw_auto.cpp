@@ -463,6 +463,7 @@ int main() {
     bool themed = false;
     bool watch = false;
     bool dialogsOnly = false;
+    bool closeRemaining = false;
     DWORD dpi = 0;
     std::string autoAnswer;
     std::wstring shots;
@@ -503,6 +504,7 @@ int main() {
         else if (a == "--themed") themed = true;
         else if (a == "--watch") watch = true;
         else if (a == "--dialogs-only") dialogsOnly = true;
+        else if (a == "--close-remaining") closeRemaining = true;
         else if (a == "--dpi") dpi = static_cast<DWORD>(std::stoul(next()));
         else if (a == "--auto") autoAnswer = next();
         else if (a == "--screenshots") shots = Wide(next());
@@ -547,7 +549,19 @@ int main() {
     std::size_t nextAnswer = 0;
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout * 1000);
     bool killed = false;
+    ULONGLONG lastAction = GetTickCount64();
+    bool closedRemaining = false;
     while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
+        // Once every answer is given and a second has passed quietly, close
+        // whatever the program still shows, as a person finishing would.
+        if (closeRemaining && !closedRemaining && nextAnswer >= answers.size() && GetTickCount64() - lastAction > 1000) {
+            closedRemaining = true;
+            for (const HWND w : TopLevelOf(process.dwProcessId)) {
+                if (!IsWindowVisible(w)) continue;
+                Say("close: " + Quoted(TextOf(w)));
+                PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+        }
         if (GetTickCount64() > deadline) {
             Say("timeout: the launcher was still running");
             TerminateProcess(process.hProcess, 99);
@@ -573,6 +587,7 @@ int main() {
                 killed = true;
                 break;
             }
+            lastAction = GetTickCount64();
             const std::string answer = answers[nextAnswer++];
             Say("press: " + answer);
             if (!Press(w, answer)) Fail("no button for " + answer);
