@@ -44,7 +44,6 @@ using unique_hwnd = unique_any<HWND, &DestroyWindow>;
 using unique_hfont = unique_any<HFONT, [](HFONT f) { DeleteObject(f); }>;
 using unique_hbrush = unique_any<HBRUSH, [](HBRUSH b) { DeleteObject(b); }>;
 using unique_hmodule = unique_any<HMODULE, &FreeLibrary>;
-using unique_handle = unique_any<HANDLE, &CloseHandle>;
 
 // Balances a successful OleInitialize.
 class unique_oleuninitialize_call {
@@ -85,7 +84,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 inline const wchar_t* Wide(const char16_t* text) noexcept { return reinterpret_cast<const wchar_t*>(text); }
 inline const wchar_t* Wide(const std::u16string& text) noexcept { return Wide(text.c_str()); }
-inline const char16_t* Utf16(const wchar_t* text) noexcept { return reinterpret_cast<const char16_t*>(text); }
 
 // GetProcAddress for a function of a known type.
 template <class Function>

@@ -11,10 +11,8 @@ namespace vcl {
 
 using HKEY = std::uintptr_t;
 
-inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
-inline constexpr HKEY HKEY_USERS = 0x80000003u;
 
 inline constexpr std::uint32_t KEY_READ = 0x20019u;
 

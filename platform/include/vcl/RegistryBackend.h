@@ -16,7 +16,6 @@ enum ValueType : std::uint32_t {
     TypeExpandSz = 2,
     TypeBinary = 3,
     TypeDword = 4,
-    TypeDwordBigEndian = 5,
     TypeLink = 6,
     TypeMultiSz = 7,
     TypeQword = 11,
@@ -25,7 +24,6 @@ enum ValueType : std::uint32_t {
 enum Status : long {
     Success = 0,
     FileNotFound = 2,
-    AccessDenied = 5,
     MoreData = 234,
 };
 
