@@ -113,13 +113,12 @@ void Measure(const char* path, std::vector<Program>& programs, int runs, bool un
             p.times.push_back(Time(p.exe, untilWindow));
         }
     }
-    for (const auto& p : programs)
-        std::printf("%-8s %-44s %8.1f ms\n", path, p.label.c_str(), 1000 * Median(p.times));
+    for (const auto& p : programs) std::printf("%-8s %-44s %8.1f ms\n", path, p.label.c_str(), 1000 * Median(p.times));
     for (std::size_t k = 1; k < programs.size(); ++k) {
         std::vector<double> ratios;
         for (int r = 0; r < runs; ++r) ratios.push_back(programs[0].times[r] / programs[k].times[r]);
-        std::printf("%-8s %-44s %8.2f\n", path, ("ratio A/" + std::string(1, char('A' + k)) + " (median of pairs)").c_str(),
-                    Median(ratios));
+        std::printf("%-8s %-44s %8.2f\n", path,
+                    ("ratio A/" + std::string(1, char('A' + k)) + " (median of pairs)").c_str(), Median(ratios));
     }
 }
 

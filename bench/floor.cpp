@@ -31,14 +31,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hInstance = instance;
     wc.lpszClassName = L"Floor";
     RegisterClassW(&wc);
-    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"Floor", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    const HWND window =
+        CreateWindowExW(WS_EX_TOOLWINDOW, L"Floor", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
 #else
     static_cast<void>(instance);
     [[maybe_unused]] const HWND window = nullptr;
 #endif
 #if defined(TW_FLOOR_ASK)
-    MessageBoxW(window, L"This tool requires Java Runtime Environment version 1.6 or newer to run. Please download and "
-                        L"install the JRE and run this setup again. Do you want to download it now?",
+    MessageBoxW(window,
+                L"This tool requires Java Runtime Environment version 1.6 or newer to run. Please download and "
+                L"install the JRE and run this setup again. Do you want to download it now?",
                 L"Java Runtime Environment needed!", MB_ICONQUESTION | MB_YESNO);
 #else
     HandOff();

@@ -371,11 +371,16 @@ unsigned StyleOf(const TFormProperty& p) {
     if (p.Value.kind != TFormValue::Kind::Set) BadValue(p);
     unsigned style = 0;
     for (const auto& m : p.Value.members) {
-        if (m == u"fsBold") style |= fsBold;
-        else if (m == u"fsItalic") style |= fsItalic;
-        else if (m == u"fsUnderline") style |= fsUnderline;
-        else if (m == u"fsStrikeOut") style |= fsStrikeOut;
-        else BadValue(p);
+        if (m == u"fsBold")
+            style |= fsBold;
+        else if (m == u"fsItalic")
+            style |= fsItalic;
+        else if (m == u"fsUnderline")
+            style |= fsUnderline;
+        else if (m == u"fsStrikeOut")
+            style |= fsStrikeOut;
+        else
+            BadValue(p);
     }
     return style;
 }
@@ -399,22 +404,38 @@ TFormProperties ApplyFormDescription(const TFormDescription& form, int screenPix
     TFormProperties result;
     for (const auto& p : form.Properties) {
         const std::string& n = p.Name;
-        if (n == "Left") result.Left = IntegerOf(p);
-        else if (n == "Top") result.Top = IntegerOf(p);
-        else if (n == "Caption") result.Caption = StringOf(p);
-        else if (n == "ClientHeight") result.ClientHeight = IntegerOf(p);
-        else if (n == "ClientWidth") result.ClientWidth = IntegerOf(p);
-        else if (n == "Color") result.Color = ColorOf(p);
-        else if (n == "Font.Charset") result.Font.Charset = CharsetOf(p);
-        else if (n == "Font.Color") result.Font.Color = ColorOf(p);
-        else if (n == "Font.Height") result.Font.Height = IntegerOf(p);
-        else if (n == "Font.Name") result.Font.Name = StringOf(p);
-        else if (n == "Font.Style") result.Font.Style = StyleOf(p);
-        else if (n == "OldCreateOrder") result.OldCreateOrder = BooleanOf(p);
-        else if (n == "OnCreate") result.OnCreate = IdentOf(p);
-        else if (n == "PixelsPerInch") result.PixelsPerInch = IntegerOf(p);
-        else if (n == "TextHeight") result.TextHeight = IntegerOf(p);
-        else Fail("Property " + n + " does not exist");
+        if (n == "Left")
+            result.Left = IntegerOf(p);
+        else if (n == "Top")
+            result.Top = IntegerOf(p);
+        else if (n == "Caption")
+            result.Caption = StringOf(p);
+        else if (n == "ClientHeight")
+            result.ClientHeight = IntegerOf(p);
+        else if (n == "ClientWidth")
+            result.ClientWidth = IntegerOf(p);
+        else if (n == "Color")
+            result.Color = ColorOf(p);
+        else if (n == "Font.Charset")
+            result.Font.Charset = CharsetOf(p);
+        else if (n == "Font.Color")
+            result.Font.Color = ColorOf(p);
+        else if (n == "Font.Height")
+            result.Font.Height = IntegerOf(p);
+        else if (n == "Font.Name")
+            result.Font.Name = StringOf(p);
+        else if (n == "Font.Style")
+            result.Font.Style = StyleOf(p);
+        else if (n == "OldCreateOrder")
+            result.OldCreateOrder = BooleanOf(p);
+        else if (n == "OnCreate")
+            result.OnCreate = IdentOf(p);
+        else if (n == "PixelsPerInch")
+            result.PixelsPerInch = IntegerOf(p);
+        else if (n == "TextHeight")
+            result.TextHeight = IntegerOf(p);
+        else
+            Fail("Property " + n + " does not exist");
     }
     if (result.PixelsPerInch <= 0) Fail("Invalid property value for PixelsPerInch");
     if (screenPixelsPerInch != result.PixelsPerInch) {

@@ -31,8 +31,7 @@ bool TRegistry::OpenKey(const std::u16string& Key, bool CanCreate) {
     const HKEY parent = absolute || currentKey_ == 0 ? rootKey_ : currentKey_;
 
     registry::Key opened = 0;
-    if (registry::ActiveBackend().OpenKey(parent, path, access_, &opened) != registry::Success)
-        return false;
+    if (registry::ActiveBackend().OpenKey(parent, path, access_, &opened) != registry::Success) return false;
     CloseKey();
     currentKey_ = opened;
     return true;

@@ -73,8 +73,7 @@ public:
         for (std::size_t i = 0; i < whole && i < limbs_.size(); ++i)
             if (limbs_[i] != 0) return true;
         const unsigned part = index % 32;
-        return part != 0 && whole < limbs_.size() &&
-               (limbs_[whole] & ((1u << part) - 1u)) != 0;
+        return part != 0 && whole < limbs_.size() && (limbs_[whole] & ((1u << part) - 1u)) != 0;
     }
 
     // The 64 bits starting at bit index `low`.
@@ -92,8 +91,7 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
-constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint32_t kPowersOfTen[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Extended values span about 3.4e-4932 .. 1.19e4932. Anything below 1e-330
 // is far under half the smallest double, so it ends as zero either way.
@@ -112,8 +110,8 @@ constexpr int kExtendedMaxExponent = 16383;  // of the leading bit
 
 struct Scanned {
     bool negative = false;
-    std::string digits;      // integer and fraction digits, as written
-    std::int64_t exponent;   // power of ten applied to `digits`
+    std::string digits;     // integer and fraction digits, as written
+    std::int64_t exponent;  // power of ten applied to `digits`
 };
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -210,8 +208,7 @@ Extended StrToFloat(const std::u16string& text) {
     // value * 2^binaryExponent (+ sticky) is now the number to round.
     std::int64_t binaryExponent = 0;
     if (exponent >= 0) {
-        for (std::int64_t e = exponent; e > 0; e -= 9)
-            value.MulAdd(kPowersOfTen[std::min<std::int64_t>(e, 9)], 0);
+        for (std::int64_t e = exponent; e > 0; e -= 9) value.MulAdd(kPowersOfTen[std::min<std::int64_t>(e, 9)], 0);
     } else {
         // Enough quotient bits for a 64-bit significand, a rounding bit and
         // slack; log2(10) < 3.33.

@@ -104,8 +104,8 @@ long FakeRegistry::OpenKey(registry::Key parent, const std::u16string& subKey, s
     return registry::Success;
 }
 
-long FakeRegistry::QueryValue(registry::Key key, const std::u16string& name, std::uint32_t* type,
-                              std::uint8_t* data, std::uint32_t* size) {
+long FakeRegistry::QueryValue(registry::Key key, const std::u16string& name, std::uint32_t* type, std::uint8_t* data,
+                              std::uint32_t* size) {
     const auto open = open_.find(key);
     if (open == open_.end()) return 6;  // ERROR_INVALID_HANDLE
     auto& values = keys_[open->second];

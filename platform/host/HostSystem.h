@@ -59,10 +59,10 @@ struct Action {
     HWND owner = 0;
     std::u16string verb, file, parameters, directory;  // Shell
     bool hasParameters = false, hasDirectory = false;
-    int show = 0;                                      // Shell: show command
-    std::u16string text, caption;                      // boxes
-    int flags = 0, answer = 0;                         // MessageBox
-    int openRegistryKeys = 0;                          // keys still open when it was asked
+    int show = 0;                  // Shell: show command
+    std::u16string text, caption;  // boxes
+    int flags = 0, answer = 0;     // MessageBox
+    int openRegistryKeys = 0;      // keys still open when it was asked
 };
 const std::vector<Action>& Actions();
 

@@ -17,11 +17,11 @@
 
 namespace vcl {
 
-using win32::unique_hbrush;
-using win32::unique_hfont;
 using win32::Guarded;
 using win32::ModuleFileName;
 using win32::PendingException;
+using win32::unique_hbrush;
+using win32::unique_hfont;
 using win32::unique_hwnd;
 using win32::Wide;
 
@@ -66,8 +66,8 @@ struct TApplication::Impl {
         if (!window) {
             window.reset(CreateWindowExW(toolWindow ? WS_EX_TOOLWINDOW : 0, kApplicationClass,
                                          toolWindow ? L"" : Wide(title),
-                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                                         0, 0, nullptr, nullptr, Instance(), nullptr));
+                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0,
+                                         0, nullptr, nullptr, Instance(), nullptr));
         }
         return window.get();
     }
@@ -121,9 +121,7 @@ void TApplication::SetTitle(const std::u16string& value) {
     if (!mainFormOnTaskBar_ && impl_->window) SetWindowTextW(impl_->window.get(), Wide(title_));
 }
 
-HWND TApplication::Handle() const noexcept {
-    return reinterpret_cast<HWND>(impl_->Window(mainFormOnTaskBar_, title_));
-}
+HWND TApplication::Handle() const noexcept { return reinterpret_cast<HWND>(impl_->Window(mainFormOnTaskBar_, title_)); }
 
 std::u16string TApplication::ExeName() const { return ModuleFileName(); }
 
@@ -241,11 +239,10 @@ void TForm::HandleNeeded() {
     if (!GetClassInfoExW(Instance(), Wide(className), &wc)) RegisterClassExW(&wc);
 
     impl_->brush.reset(CreateSolidBrush(ColorRef(p.Color)));
-    impl_->font.reset(CreateFontW(p.Font.Height, 0, 0, 0, (p.Font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
-                                  (p.Font.Style & fsItalic) != 0, (p.Font.Style & fsUnderline) != 0,
-                                  (p.Font.Style & fsStrikeOut) != 0, static_cast<BYTE>(p.Font.Charset),
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                  Wide(p.Font.Name)));
+    impl_->font.reset(CreateFontW(
+        p.Font.Height, 0, 0, 0, (p.Font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL, (p.Font.Style & fsItalic) != 0,
+        (p.Font.Style & fsUnderline) != 0, (p.Font.Style & fsStrikeOut) != 0, static_cast<BYTE>(p.Font.Charset),
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, Wide(p.Font.Name)));
 
     // Sizeable with system menu, minimise and maximise; the system picks the
     // position, the description the client size. On the taskbar by itself
@@ -263,9 +260,7 @@ void TForm::HandleNeeded() {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font.get()), FALSE);
 }
 
-HWND TForm::Handle() const noexcept {
-    return impl_ ? reinterpret_cast<HWND>(impl_->window.get()) : 0;
-}
+HWND TForm::Handle() const noexcept { return impl_ ? reinterpret_cast<HWND>(impl_->window.get()) : 0; }
 
 void TForm::Show(TWindowState state) {
     HandleNeeded();

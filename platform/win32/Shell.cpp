@@ -6,8 +6,8 @@
 
 namespace vcl {
 
-std::uintptr_t ShellExecuteW(HWND owner, const char16_t* operation, const char16_t* file,
-                             const char16_t* parameters, const char16_t* directory, int showCommand) {
+std::uintptr_t ShellExecuteW(HWND owner, const char16_t* operation, const char16_t* file, const char16_t* parameters,
+                             const char16_t* directory, int showCommand) {
     using win32::Wide;
     const HINSTANCE result = ::ShellExecuteW(reinterpret_cast<::HWND>(owner), Wide(operation), Wide(file),
                                              Wide(parameters), Wide(directory), showCommand);

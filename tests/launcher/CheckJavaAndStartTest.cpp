@@ -58,7 +58,8 @@ protected:
     static void Store(const Record& r) {
         host::Registry().Clear();
         if (r.kind == Record::NoValue) host::Registry().AddKey(HKEY_LOCAL_MACHINE, kKey);
-        if (r.kind == Record::Value) host::Registry().SetValue(HKEY_LOCAL_MACHINE, kKey, u"CurrentVersion", r.type, r.data);
+        if (r.kind == Record::Value)
+            host::Registry().SetValue(HKEY_LOCAL_MACHINE, kKey, u"CurrentVersion", r.type, r.data);
     }
 
     static Calls Run(const Record& r, int answer = IDNO) {
@@ -77,11 +78,23 @@ protected:
 
 TEST_F(CheckJavaAndStartTest, VersionsFrom1Point6OnStartTheArchiveAndEnd) {
     const Record cases[] = {
-        Record::Text(u"1.6"), Record::Text(u"1.7"), Record::Text(u"2"), Record::Text(u"1.8"),
-        Record::Text(u"+1.6"), Record::Text(u"16e-1"), Record::Text(u"0.16E+1"), Record::Text(u"1.6E"),
-        Record::Text(u"1.6E+"), Record::Text(u"  1.6  "), Record::Text(u"1.60000000000000001"),
+        Record::Text(u"1.6"),
+        Record::Text(u"1.7"),
+        Record::Text(u"2"),
+        Record::Text(u"1.8"),
+        Record::Text(u"+1.6"),
+        Record::Text(u"16e-1"),
+        Record::Text(u"0.16E+1"),
+        Record::Text(u"1.6E"),
+        Record::Text(u"1.6E+"),
+        Record::Text(u"  1.6  "),
+        Record::Text(u"1.60000000000000001"),
         Record::Typed(registry::TypeExpandSz, Utf16Bytes(u"1.6"), "1.6 as REG_EXPAND_SZ"),
-        Record::Typed(registry::TypeSz, Utf16Bytes(std::u16string(u"1.6\0" u"0_45", 8)), "1.6, NUL, more"),
+        Record::Typed(registry::TypeSz,
+                      Utf16Bytes(std::u16string(u"1.6\0"
+                                                u"0_45",
+                                                8)),
+                      "1.6, NUL, more"),
         Record::Text(u"11"),
     };
     for (const auto& r : cases) {
@@ -93,9 +106,16 @@ TEST_F(CheckJavaAndStartTest, VersionsFrom1Point6OnStartTheArchiveAndEnd) {
 
 TEST_F(CheckJavaAndStartTest, OlderOrNoRuntimeAsksAndFollowsTheAnswer) {
     const Record cases[] = {
-        Record::Text(u"1.5"), Record::Text(u"1.10"), Record::Text(u"1.4"), Record::Text(u"1."), Record::Text(u"."),
-        Record::Text(u"-2"), Record::Text(u"1.5999999999999999"), Record::Text(u"1e-999"),
-        Record{Record::NoKey, 0, {}, "no key"}, Record{Record::NoValue, 0, {}, "no value"},
+        Record::Text(u"1.5"),
+        Record::Text(u"1.10"),
+        Record::Text(u"1.4"),
+        Record::Text(u"1."),
+        Record::Text(u"."),
+        Record::Text(u"-2"),
+        Record::Text(u"1.5999999999999999"),
+        Record::Text(u"1e-999"),
+        Record{Record::NoKey, 0, {}, "no key"},
+        Record{Record::NoValue, 0, {}, "no value"},
         Record::Typed(registry::TypeSz, {}, "empty REG_SZ"),
         Record::Typed(registry::TypeDword, {}, "empty REG_DWORD"),
     };

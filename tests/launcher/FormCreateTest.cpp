@@ -69,7 +69,8 @@ TEST_F(FormCreateTest, AnErrorIsReportedAndTheEmptyMainFormShown) {
     host::Registry().SetValue(HKEY_LOCAL_MACHINE, u"Software\\JavaSoft\\Java RunTime Environment", u"CurrentVersion",
                               registry::TypeDword, {1, 0, 0, 0});
     Application->CreateForm(Form1);
-    EXPECT_EQ(host::Calls().front(), "MessageBox(\"Invalid data type for 'CurrentVersion'\", \"Tamblewick\", 0x10) -> 1");
+    EXPECT_EQ(host::Calls().front(),
+              "MessageBox(\"Invalid data type for 'CurrentVersion'\", \"Tamblewick\", 0x10) -> 1");
 }
 
 TEST_F(FormCreateTest, FormPropertiesComeFromItsDescription) {

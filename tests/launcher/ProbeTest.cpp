@@ -21,12 +21,14 @@ TEST(Probe, FirstLineSaysWhatTheLauncherWouldDo) {
         {{"--text", "1.5"}, "ask"},
         {{"--absent"}, "ask"},
         {{"--type", "REG_SZ", "--data-hex", ""}, "ask"},
-        {{"--type", "REG_EXPAND_SZ", "--data-hex", "31002e003600"}, "start: javaw -jar \"C:\\Launcher\\TambleWick.jar\""},
+        {{"--type", "REG_EXPAND_SZ", "--data-hex", "31002e003600"},
+         "start: javaw -jar \"C:\\Launcher\\TambleWick.jar\""},
         {{"--text", "1,6"}, "error: '1,6' is not a valid floating point value."},
         {{"--text", "1e999"}, "error: Floating point overflow."},
         {{"--text", "1.\xD9\xA6"}, "error: '1.\xD9\xA6' is not a valid floating point value."},
         {{"--type", "REG_DWORD", "--data-hex", "01000000"}, "error: Invalid data type for 'CurrentVersion'"},
-        {{"--type", "REG_MULTI_SZ", "--data-hex", "31 00 00 00 00 00"}, "error: Invalid data type for 'CurrentVersion'"},
+        {{"--type", "REG_MULTI_SZ", "--data-hex", "31 00 00 00 00 00"},
+         "error: Invalid data type for 'CurrentVersion'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());

@@ -17,8 +17,8 @@ Outcome Convert(const std::string& text) {
     std::string exponent = m[6];
     if (whole.empty() && separator.empty()) return {Outcome::Invalid};
     // Exponent digits are read only while their value is below 500.
-    exponent.erase(0, exponent.find_first_not_of('0') == std::string::npos ? exponent.size()
-                                                                            : exponent.find_first_not_of('0'));
+    exponent.erase(
+        0, exponent.find_first_not_of('0') == std::string::npos ? exponent.size() : exponent.find_first_not_of('0'));
     if (exponent.size() > 4 || (exponent.size() == 4 && std::stoi(exponent.substr(0, 3)) >= 500))
         return {Outcome::Invalid};
 

@@ -22,7 +22,9 @@ std::vector<std::uint8_t> Text(const std::string& s) { return std::vector<std::u
 
 TEST(FormStream, BuiltDescriptionHasTheStandardLayout) {
     std::vector<std::uint8_t> expected = Text("TPF0");
-    auto add = [&](const std::vector<std::uint8_t>& part) { expected.insert(expected.end(), part.begin(), part.end()); };
+    auto add = [&](const std::vector<std::uint8_t>& part) {
+        expected.insert(expected.end(), part.begin(), part.end());
+    };
     auto shortString = [&](const std::string& s) {
         expected.push_back(static_cast<std::uint8_t>(s.size()));
         add(Text(s));
@@ -109,9 +111,13 @@ TEST(FormStream, MalformedInputIsAReadError) {
     const std::vector<std::vector<std::uint8_t>> streams = {
         {},
         Text("TPF1"),
-        Text("TPF0\x06TForm1\x05" "Form1"),  // ends early
-        Text("TPF0\x06TForm1\x05" "Form1\x04Left\x63"),  // unknown value tag
-        Text("TPF0\x06TForm1\x05" "Form1\x00\x00" "extra"),
+        Text("TPF0\x06TForm1\x05"
+             "Form1"),  // ends early
+        Text("TPF0\x06TForm1\x05"
+             "Form1\x04Left\x63"),  // unknown value tag
+        Text("TPF0\x06TForm1\x05"
+             "Form1\x00\x00"
+             "extra"),
     };
     for (std::size_t i = 0; i < streams.size(); ++i) {
         SCOPED_TRACE("stream " + std::to_string(i));

@@ -41,8 +41,16 @@ TEST_F(RegistryTest, TextValuesUpToTheFirstNulUnexpanded) {
         {"REG_SZ", registry::TypeSz, Utf16Bytes(u"1.7"), u"1.7"},
         {"REG_SZ without its NUL", registry::TypeSz, Utf16Bytes(u"1.7", false), u"1.7"},
         {"REG_EXPAND_SZ kept as stored", registry::TypeExpandSz, Utf16Bytes(u"%JAVA_VERSION%"), u"%JAVA_VERSION%"},
-        {"text after a NUL", registry::TypeSz, Utf16Bytes(std::u16string(u"1.6\0" u"9.9", 7)), u"1.6"},
-        {"NUL first", registry::TypeSz, Utf16Bytes(std::u16string(u"\0" u"1.6", 4)), u""},
+        {"text after a NUL", registry::TypeSz,
+         Utf16Bytes(std::u16string(u"1.6\0"
+                                   u"9.9",
+                                   7)),
+         u"1.6"},
+        {"NUL first", registry::TypeSz,
+         Utf16Bytes(std::u16string(u"\0"
+                                   u"1.6",
+                                   4)),
+         u""},
         {"odd last byte dropped", registry::TypeSz, odd, u"1.7"},
         {"a single byte", registry::TypeSz, {0x31}, u""},
         {"surrogate pair kept", registry::TypeSz, Utf16Bytes(u"1\U0001F600"), u"1\U0001F600"},
@@ -60,8 +68,8 @@ TEST_F(RegistryTest, NothingToReadGivesEmptyTextWithoutError) {
     EXPECT_EQ(Read(), u"") << "no key";
     Fake().AddKey(HKEY_LOCAL_MACHINE, kPath);
     EXPECT_EQ(Read(), u"") << "no value";
-    for (const std::uint32_t type : {registry::TypeSz, registry::TypeDword, registry::TypeBinary, registry::TypeNone,
-                                     registry::TypeMultiSz}) {
+    for (const std::uint32_t type :
+         {registry::TypeSz, registry::TypeDword, registry::TypeBinary, registry::TypeNone, registry::TypeMultiSz}) {
         SCOPED_TRACE("empty value of type " + std::to_string(type));
         Fake().SetValue(HKEY_LOCAL_MACHINE, kPath, u"CurrentVersion", type, {});
         EXPECT_EQ(Read(), u"");

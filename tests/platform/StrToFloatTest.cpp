@@ -43,14 +43,31 @@ struct Valid {
 TEST_F(StrToFloatTest, AcceptsEveryFormOfTheGrammar) {
     const Valid cases[] = {
         // plain and signed
-        {"1.6", 1.6}, {"+1.6", 1.6}, {"-1.6", -1.6}, {"2", 2.0}, {"1.7", 1.7}, {"1.10", 1.1},
+        {"1.6", 1.6},
+        {"+1.6", 1.6},
+        {"-1.6", -1.6},
+        {"2", 2.0},
+        {"1.7", 1.7},
+        {"1.10", 1.1},
         // either digit run may be empty
-        {"1.", 1.0}, {".5", 0.5}, {".", 0.0}, {"-.", -0.0}, {"+.E7", 0.0},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {".", 0.0},
+        {"-.", -0.0},
+        {"+.E7", 0.0},
         // exponents: sign, empty digits, leading zeros
-        {"16e-1", 1.6}, {"0.16E+1", 1.6}, {"1.6E", 1.6}, {"1.6E+", 1.6}, {"1.6e-", 1.6},
-        {"1.6E0000000000000000000", 1.6}, {"1E0499", INFINITY}, {"1e-0499", 0.0},
+        {"16e-1", 1.6},
+        {"0.16E+1", 1.6},
+        {"1.6E", 1.6},
+        {"1.6E+", 1.6},
+        {"1.6e-", 1.6},
+        {"1.6E0000000000000000000", 1.6},
+        {"1E0499", INFINITY},
+        {"1e-0499", 0.0},
         // blanks: U+0020 only, either side
-        {"   1.6", 1.6}, {"1.6   ", 1.6}, {"  -1.5e0  ", -1.5},
+        {"   1.6", 1.6},
+        {"1.6   ", 1.6},
+        {"  -1.5e0  ", -1.5},
         // many digits, long zero runs
         {"0000000000000000000000001.6000000000000000000000000", 1.6},
         {"0.0000000000000000000000000000000000016e36", 1.6},
@@ -68,13 +85,43 @@ TEST_F(StrToFloatTest, AcceptsEveryFormOfTheGrammar) {
 TEST_F(StrToFloatTest, RejectsTextOutsideTheGrammarNamingIt) {
     const char* cases[] = {
         // nothing that makes a number
-        "", " ", "   ", "+", "-", "+ ", "E5", "e", "+e5",
+        "",
+        " ",
+        "   ",
+        "+",
+        "-",
+        "+ ",
+        "E5",
+        "e",
+        "+e5",
         // other blanks and separators are not skipped
-        "\t1.6", "1.6\t", "1.6\n", "\r\n1.6", "1,6", "1.6.0", "1.6.0_45", "1 .6", "- 1.6", "1.6 e5",
+        "\t1.6",
+        "1.6\t",
+        "1.6\n",
+        "\r\n1.6",
+        "1,6",
+        "1.6.0",
+        "1.6.0_45",
+        "1 .6",
+        "- 1.6",
+        "1.6 e5",
         // letters, double signs, hex, special values
-        "1.6x", "x1.6", "++1.6", "+-1", "0x1p0", "inf", "nan", "1.6f", "1e5e5", "1e+-5",
+        "1.6x",
+        "x1.6",
+        "++1.6",
+        "+-1",
+        "0x1p0",
+        "inf",
+        "nan",
+        "1.6f",
+        "1e5e5",
+        "1e+-5",
         // exponent digits past the point where the value reached 500
-        "1e5000", "1e50000", "1e+0005000", "1e-5000", "1e99999999999999999999",
+        "1e5000",
+        "1e50000",
+        "1e+0005000",
+        "1e-5000",
+        "1e99999999999999999999",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("input: \"") + text + "\"");
@@ -159,7 +206,7 @@ TEST_F(StrToFloatTest, ValuesNextTo1Point6) {
         double value;
     };
     const Case cases[] = {
-        {"1.6000000000000000888178419700125232338905334472656250", sixteen},  // its exact value
+        {"1.6000000000000000888178419700125232338905334472656250", sixteen},   // its exact value
         {"1.59999999999999997779553950749686919152736663818359375", sixteen},  // midpoint below: to even
         // a hair below that midpoint is within half an extended ulp of it, so it
         // lands on the midpoint first and then goes to even, which is 1.6

@@ -37,7 +37,8 @@ public:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"TwThrowing";
         RegisterClassW(&wc);
-        const HWND window = CreateWindowExW(0, L"TwThrowing", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        const HWND window =
+            CreateWindowExW(0, L"TwThrowing", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         PostMessageW(window, kThrow, 0, 0);
     }
 

@@ -35,14 +35,16 @@ void Say(const std::string& line) { out += line + "\n"; }
 
 std::vector<std::uint8_t> Hex(const std::string& hex) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
 DWORD TypeOf(const std::string& name) {
-    const std::pair<const char*, DWORD> types[] = {{"REG_NONE", REG_NONE}, {"REG_SZ", REG_SZ}, {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-                                                  {"REG_BINARY", REG_BINARY}, {"REG_DWORD", REG_DWORD},
-                                                  {"REG_MULTI_SZ", REG_MULTI_SZ}, {"REG_QWORD", REG_QWORD}};
+    const std::pair<const char*, DWORD> types[] = {{"REG_NONE", REG_NONE},           {"REG_SZ", REG_SZ},
+                                                   {"REG_EXPAND_SZ", REG_EXPAND_SZ}, {"REG_BINARY", REG_BINARY},
+                                                   {"REG_DWORD", REG_DWORD},         {"REG_MULTI_SZ", REG_MULTI_SZ},
+                                                   {"REG_QWORD", REG_QWORD}};
     for (const auto& [n, t] : types)
         if (name == n) return t;
     Fail("unknown registry type " + name);
@@ -97,8 +99,10 @@ void SetDensity(DWORD dpi) {
     if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         Fail("cannot open the desktop settings");
-    if (dpi == 0) RegDeleteValueW(key, L"LogPixels");
-    else RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    if (dpi == 0)
+        RegDeleteValueW(key, L"LogPixels");
+    else
+        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
     RegCloseKey(key);
 }
 
@@ -197,8 +201,8 @@ std::string IconName(HWND control) {
     const std::vector<std::uint32_t> seen = shown.Pixels();
     const std::uint32_t background = seen[0];
     if (std::all_of(seen.begin(), seen.end(), [&](std::uint32_t v) { return v == background; })) return "none";
-    const std::pair<LPCWSTR, const char*> icons[] = {{IDI_QUESTION, "question"}, {IDI_ERROR, "error"},
-                                                     {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"}};
+    const std::pair<LPCWSTR, const char*> icons[] = {
+        {IDI_QUESTION, "question"}, {IDI_ERROR, "error"}, {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"}};
     for (const auto& [id, name] : icons) {
         Canvas drawn(size, size);
         for (int i = 0; i < size * size; ++i) drawn.bits[i] = background;
@@ -213,8 +217,10 @@ std::string Quoted(const std::wstring& text) {
     std::string s = Utf8(text), q = "\"";
     for (const char c : s) {
         if (c == '\r') continue;
-        if (c == '\n') q += "\\n";
-        else q.push_back(c);
+        if (c == '\n')
+            q += "\\n";
+        else
+            q.push_back(c);
     }
     return q + "\"";
 }
@@ -227,7 +233,9 @@ void DescribeDialog(HWND w) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     Say("window: " + Utf8(ClassOf(w)) + " " + Quoted(TextOf(w)));
-    Say("  owner: " + (owner == nullptr ? std::string("none") : Utf8(ClassOf(owner)) + (IsWindowVisible(owner) ? " (visible)" : " (hidden)")));
+    Say("  owner: " + (owner == nullptr
+                           ? std::string("none")
+                           : Utf8(ClassOf(owner)) + (IsWindowVisible(owner) ? " (visible)" : " (hidden)")));
     for (const HWND child : Children(w)) {
         if (!IsWindowVisible(child)) continue;
         const std::wstring cls = ClassOf(child);
@@ -246,7 +254,8 @@ void DescribeDialog(HWND w) {
     std::vector<std::string> others;
     for (const HWND other : TopLevelOf(pid))
         if (other != w && IsWindowVisible(other))
-            others.push_back("  other window " + Quoted(TextOf(other)) + (IsWindowEnabled(other) ? ": enabled" : ": disabled"));
+            others.push_back("  other window " + Quoted(TextOf(other)) +
+                             (IsWindowEnabled(other) ? ": enabled" : ": disabled"));
     std::sort(others.begin(), others.end());
     for (const auto& line : others) Say(line);
 }
@@ -304,7 +313,8 @@ bool SaveScreenshot(HWND w, const std::wstring& path) {
     const HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (out != INVALID_HANDLE_VALUE) {
         DWORD n;
-        ok = WriteFile(out, &file, sizeof file, &n, nullptr) && WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &n, nullptr) &&
+        ok = WriteFile(out, &file, sizeof file, &n, nullptr) &&
+             WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &n, nullptr) &&
              WriteFile(out, bits, imageSize, &n, nullptr);
         CloseHandle(out);
     }
@@ -317,7 +327,8 @@ bool SaveScreenshot(HWND w, const std::wstring& path) {
 
 bool HasButton(HWND w, const wchar_t* label) {
     for (const HWND child : Children(w))
-        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label) == 0)
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
+            _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label) == 0)
             return true;
     return false;
 }
@@ -343,7 +354,8 @@ bool Press(HWND w, const std::string& answer) {
     }
     const std::wstring label = answer == "yes" ? L"Yes" : answer == "no" ? L"No" : L"OK";
     for (const HWND child : Children(w)) {
-        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label.c_str()) == 0) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
+            _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label.c_str()) == 0) {
             SetForegroundWindow(w);
             PostMessageW(child, BM_CLICK, 0, 0);
             return true;
@@ -366,7 +378,8 @@ std::vector<DWORD> ChildProcesses(DWORD parent) {
 
 std::string ReadFile(const std::wstring& path) {
     std::string text;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return text;
     char buffer[4096];
     DWORD n = 0;
@@ -376,7 +389,8 @@ std::string ReadFile(const std::wstring& path) {
 }
 
 int Resources(const std::wstring& path) {
-    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module =
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (module == nullptr) Fail("cannot load " + Utf8(path));
     auto find = [&](LPCWSTR name, LPCWSTR type) -> std::vector<std::uint8_t> {
         const HRSRC r = FindResourceW(module, name, type);
@@ -482,36 +496,56 @@ int main() {
             std::fwrite(out.data(), 1, out.size(), stdout);
             return 0;
         }
-        if (a == "--exe") exe = Wide(next());
-        else if (a == "--place") place = Wide(next());
-        else if (a == "--cwd") cwd = Wide(next());
-        else if (a == "--show") show = std::stoi(next());
-        else if (a == "--arg") extra.push_back(next());
+        if (a == "--exe")
+            exe = Wide(next());
+        else if (a == "--place")
+            place = Wide(next());
+        else if (a == "--cwd")
+            cwd = Wide(next());
+        else if (a == "--show")
+            show = std::stoi(next());
+        else if (a == "--arg")
+            extra.push_back(next());
         else if (a == "--text") {
             mode = "value";
             type = REG_SZ;
             const std::u16string t = vcl::FromUtf8(next());
             data.clear();
-            for (const char16_t c : t) data.insert(data.end(), {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)});
+            for (const char16_t c : t)
+                data.insert(data.end(), {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)});
             data.insert(data.end(), {0, 0});
         } else if (a == "--value") {
             mode = "value";
             type = TypeOf(next());
             data = Hex(next());
-        } else if (a == "--key-only") mode = "key";
-        else if (a == "--absent") mode = "absent";
-        else if (a == "--decimal") decimal = Wide(next());
-        else if (a == "--themed") themed = true;
-        else if (a == "--watch") watch = true;
-        else if (a == "--dialogs-only") dialogsOnly = true;
-        else if (a == "--close-remaining") closeRemaining = true;
-        else if (a == "--dpi") dpi = static_cast<DWORD>(std::stoul(next()));
-        else if (a == "--auto") autoAnswer = next();
-        else if (a == "--screenshots") shots = Wide(next());
-        else if (a == "--answer") answers.push_back(next());
-        else if (a == "--record") record = Wide(next());
-        else if (a == "--timeout") timeout = std::stod(next());
-        else Fail("unknown argument " + a);
+        } else if (a == "--key-only")
+            mode = "key";
+        else if (a == "--absent")
+            mode = "absent";
+        else if (a == "--decimal")
+            decimal = Wide(next());
+        else if (a == "--themed")
+            themed = true;
+        else if (a == "--watch")
+            watch = true;
+        else if (a == "--dialogs-only")
+            dialogsOnly = true;
+        else if (a == "--close-remaining")
+            closeRemaining = true;
+        else if (a == "--dpi")
+            dpi = static_cast<DWORD>(std::stoul(next()));
+        else if (a == "--auto")
+            autoAnswer = next();
+        else if (a == "--screenshots")
+            shots = Wide(next());
+        else if (a == "--answer")
+            answers.push_back(next());
+        else if (a == "--record")
+            record = Wide(next());
+        else if (a == "--timeout")
+            timeout = std::stod(next());
+        else
+            Fail("unknown argument " + a);
     }
     if (exe.empty()) Fail("--exe is required");
 
@@ -542,7 +576,8 @@ int main() {
         startup.wShowWindow = static_cast<WORD>(show);
     }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(target.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup, &process))
+    if (!CreateProcessW(target.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup,
+                        &process))
         Fail("cannot start " + Utf8(target));
 
     std::set<HWND> reported;
@@ -554,7 +589,8 @@ int main() {
     while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
         // Once every answer is given and a second has passed quietly, close
         // whatever the program still shows, as a person finishing would.
-        if (closeRemaining && !closedRemaining && nextAnswer >= answers.size() && GetTickCount64() - lastAction > 1000) {
+        if (closeRemaining && !closedRemaining && nextAnswer >= answers.size() &&
+            GetTickCount64() - lastAction > 1000) {
             closedRemaining = true;
             for (const HWND w : TopLevelOf(process.dwProcessId)) {
                 if (!IsWindowVisible(w)) continue;
@@ -572,8 +608,10 @@ int main() {
             if (!IsWindowVisible(w) || reported.count(w) != 0) continue;
             Sleep(150);  // let it finish painting, as a person would look first
             reported.insert(w);
-            if (ClassOf(w) == L"#32770") DescribeDialog(w);
-            else DescribeForm(w);
+            if (ClassOf(w) == L"#32770")
+                DescribeDialog(w);
+            else
+                DescribeForm(w);
             if (!shots.empty()) {
                 const std::wstring shot = shots + L"\\" + std::to_wstring(reported.size()) + L".bmp";
                 if (SaveScreenshot(w, shot)) Say("  screenshot: " + Utf8(shot));

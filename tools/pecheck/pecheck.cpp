@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     const std::size_t directories = optional + (plus ? 112 : 96);
     for (std::uint32_t i = 0; i < sectionCount; ++i) {
         const std::size_t s = optional + optionalSize + 40 * i;
-        std::string name(reinterpret_cast<const char*>(&image[s]), strnlen(reinterpret_cast<const char*>(&image[s]), 8));
+        std::string name(reinterpret_cast<const char*>(&image[s]),
+                         strnlen(reinterpret_cast<const char*>(&image[s]), 8));
         sections.push_back({U(s + 12, 4), U(s + 8, 4), U(s + 20, 4), U(s + 16, 4), name});
     }
 

@@ -30,9 +30,8 @@ struct TypeName {
     std::uint32_t type;
 };
 constexpr TypeName kTypes[] = {
-    {"REG_NONE", registry::TypeNone},     {"REG_SZ", registry::TypeSz},
-    {"REG_EXPAND_SZ", registry::TypeExpandSz}, {"REG_BINARY", registry::TypeBinary},
-    {"REG_DWORD", registry::TypeDword},   {"REG_MULTI_SZ", registry::TypeMultiSz},
+    {"REG_NONE", registry::TypeNone},     {"REG_SZ", registry::TypeSz},       {"REG_EXPAND_SZ", registry::TypeExpandSz},
+    {"REG_BINARY", registry::TypeBinary}, {"REG_DWORD", registry::TypeDword}, {"REG_MULTI_SZ", registry::TypeMultiSz},
     {"REG_QWORD", registry::TypeQword},
 };
 
@@ -51,11 +50,16 @@ std::vector<std::uint8_t> ParseHex(const std::string& hex) {
     int pending = -1;
     for (const char c : hex) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c == ' ' || c == ':' || c == '-') continue;
-        else throw UsageError{"--data-hex: '" + std::string(1, c) + "' is not a hex digit"};
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c == ' ' || c == ':' || c == '-')
+            continue;
+        else
+            throw UsageError{"--data-hex: '" + std::string(1, c) + "' is not a hex digit"};
         if (pending < 0) {
             pending = digit;
         } else {
@@ -128,8 +132,8 @@ std::string DescribeRead(const Watching& w) {
     if (!w.keyOpened) return "registry: no key HKLM\\Software\\JavaSoft\\Java RunTime Environment\\";
     if (!w.valueFound) return "registry: the key has no CurrentVersion value";
     if (w.valueSize == 0) return "registry: CurrentVersion is empty (" + NameOfType(w.valueType) + ")";
-    std::string line = "registry: CurrentVersion is " + NameOfType(w.valueType) + ", " +
-                       std::to_string(w.valueSize) + " bytes";
+    std::string line =
+        "registry: CurrentVersion is " + NameOfType(w.valueType) + ", " + std::to_string(w.valueSize) + " bytes";
     if (w.valueType == registry::TypeSz || w.valueType == registry::TypeExpandSz) {
         std::u16string text;
         for (std::size_t i = 0; i + 1 < w.bytes.size(); i += 2)
@@ -153,15 +157,21 @@ Result Run(const std::vector<std::string>& args, const Environment& environment)
                 if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
                 return args[++i];
             };
-            if (a == "--folder") folder = FromUtf8(next());
-            else if (a == "--text") text = next();
-            else if (a == "--type") typeName = next();
-            else if (a == "--data-hex") hex = next();
-            else if (a == "--absent") absent = true;
+            if (a == "--folder")
+                folder = FromUtf8(next());
+            else if (a == "--text")
+                text = next();
+            else if (a == "--type")
+                typeName = next();
+            else if (a == "--data-hex")
+                hex = next();
+            else if (a == "--absent")
+                absent = true;
             else if (a == "--help" || a == "-h") {
                 result.out = kUsage;
                 return result;
-            } else throw UsageError{"unknown argument '" + a + "'"};
+            } else
+                throw UsageError{"unknown argument '" + a + "'"};
         }
         const int chosen = (text ? 1 : 0) + (typeName || hex ? 1 : 0) + (absent ? 1 : 0);
         if (chosen > 1) throw UsageError{"give only one of --text, --type/--data-hex and --absent"};
@@ -215,9 +225,10 @@ Result Run(const std::vector<std::string>& args, const Environment& environment)
         const bool fallback = versionText.empty();
         if (fallback) versionText = FallbackRuntimeVersion;
         const double version = vcl::StrToFloat(versionText);
-        details += "  version text: " + Printable(versionText) + (fallback ? " (nothing recorded, so the fallback)" : "") +
-                   "\n  number: " + Number(version) + (version >= MinimumRuntimeVersion ? ", not below " : ", below ") +
-                   Number(MinimumRuntimeVersion) + "\n";
+        details += "  version text: " + Printable(versionText) +
+                   (fallback ? " (nothing recorded, so the fallback)" : "") + "\n  number: " + Number(version) +
+                   (version >= MinimumRuntimeVersion ? ", not below " : ", below ") + Number(MinimumRuntimeVersion) +
+                   "\n";
     }
     host::UseRegistryBackend(nullptr);
 
@@ -230,10 +241,9 @@ Result Run(const std::vector<std::string>& args, const Environment& environment)
     }
     if (!actions.empty() && actions.front().kind == host::Action::Kind::Shell) {
         const host::Action& start = actions.front();
-        result.out = "start: " + ToUtf8(start.file) + " " + ToUtf8(start.parameters) + "\n" + details +
-                     "  hands \"" + ToUtf8(start.file) + "\" to the shell with verb \"" + ToUtf8(start.verb) +
-                     "\", show command " + std::to_string(start.show) +
-                     ", no working directory, and ends without showing a window\n";
+        result.out = "start: " + ToUtf8(start.file) + " " + ToUtf8(start.parameters) + "\n" + details + "  hands \"" +
+                     ToUtf8(start.file) + "\" to the shell with verb \"" + ToUtf8(start.verb) + "\", show command " +
+                     std::to_string(start.show) + ", no working directory, and ends without showing a window\n";
         return result;
     }
     result.out = "ask\n" + details;
@@ -244,8 +254,8 @@ Result Run(const std::vector<std::string>& args, const Environment& environment)
     result.out += "  on Yes: opens " + ToUtf8(DownloadPage) + " minimised (show command 2), then ends\n";
     for (const auto& a : actions)
         if (a.kind == host::Action::Kind::ShowMessage)
-            result.out += "  on No: the message \"" + ToUtf8(a.text) + "\" (caption \"" + ToUtf8(a.caption) +
-                          "\"), then ends\n";
+            result.out +=
+                "  on No: the message \"" + ToUtf8(a.text) + "\" (caption \"" + ToUtf8(a.caption) + "\"), then ends\n";
     return result;
 }
 

@@ -8,7 +8,7 @@
 namespace probe {
 
 struct Environment {
-    std::u16string ownFolder;                    // default launcher folder, with its separator
+    std::u16string ownFolder;                        // default launcher folder, with its separator
     vcl::registry::Backend* realRegistry = nullptr;  // null where there is no registry
 };
 

@@ -19,8 +19,7 @@ int main() {
     LocalFree(wide);
 
     const std::u16string self = vcl::win32::ModuleFileName();
-    const probe::Result result =
-        probe::Run(args, {vcl::ExtractFilePath(self), &vcl::win32::RealRegistry()});
+    const probe::Result result = probe::Run(args, {vcl::ExtractFilePath(self), &vcl::win32::RealRegistry()});
     // UTF-8 bytes as they are, not translated by the C runtime.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

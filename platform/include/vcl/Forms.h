@@ -48,8 +48,7 @@ class TForm : public TComponent {
 public:
     // Loads the description stored under the upper-cased class name and binds
     // its events to Methods. OnCreate fires from AfterConstruction.
-    TForm(TComponent* Owner, std::u16string_view ClassName,
-          std::span<const TPublishedMethod> Methods);
+    TForm(TComponent* Owner, std::u16string_view ClassName, std::span<const TPublishedMethod> Methods);
     ~TForm() override;
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;

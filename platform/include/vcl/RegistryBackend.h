@@ -31,11 +31,10 @@ class Backend {
 public:
     virtual ~Backend() = default;
     // Same contract as RegOpenKeyExW.
-    virtual long OpenKey(Key parent, const std::u16string& subKey, std::uint32_t access,
-                         Key* result) = 0;
+    virtual long OpenKey(Key parent, const std::u16string& subKey, std::uint32_t access, Key* result) = 0;
     // Same contract as RegQueryValueExW; data null asks for the size only.
-    virtual long QueryValue(Key key, const std::u16string& name, std::uint32_t* type,
-                            std::uint8_t* data, std::uint32_t* size) = 0;
+    virtual long QueryValue(Key key, const std::u16string& name, std::uint32_t* type, std::uint8_t* data,
+                            std::uint32_t* size) = 0;
     virtual void CloseKey(Key key) = 0;
 };
 
