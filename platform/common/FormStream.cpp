@@ -1,6 +1,9 @@
 #include "vcl/FormStream.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 #include <string>
 
 #include "vcl/SysUtils.h"
@@ -401,41 +404,30 @@ TFormDescription ReadFormStream(std::span<const std::uint8_t> stream) { return S
 std::vector<std::uint8_t> WriteFormStream(const TFormDescription& form) { return StreamWriter().Write(form); }
 
 TFormProperties ApplyFormDescription(const TFormDescription& form, int screenPixelsPerInch) {
+    using Setter = void (*)(TFormProperties&, const TFormProperty&);
+    static const std::pair<std::string_view, Setter> kSetters[] = {
+        {"Left", [](TFormProperties& r, const TFormProperty& p) { r.Left = IntegerOf(p); }},
+        {"Top", [](TFormProperties& r, const TFormProperty& p) { r.Top = IntegerOf(p); }},
+        {"Caption", [](TFormProperties& r, const TFormProperty& p) { r.Caption = StringOf(p); }},
+        {"ClientHeight", [](TFormProperties& r, const TFormProperty& p) { r.ClientHeight = IntegerOf(p); }},
+        {"ClientWidth", [](TFormProperties& r, const TFormProperty& p) { r.ClientWidth = IntegerOf(p); }},
+        {"Color", [](TFormProperties& r, const TFormProperty& p) { r.Color = ColorOf(p); }},
+        {"Font.Charset", [](TFormProperties& r, const TFormProperty& p) { r.Font.Charset = CharsetOf(p); }},
+        {"Font.Color", [](TFormProperties& r, const TFormProperty& p) { r.Font.Color = ColorOf(p); }},
+        {"Font.Height", [](TFormProperties& r, const TFormProperty& p) { r.Font.Height = IntegerOf(p); }},
+        {"Font.Name", [](TFormProperties& r, const TFormProperty& p) { r.Font.Name = StringOf(p); }},
+        {"Font.Style", [](TFormProperties& r, const TFormProperty& p) { r.Font.Style = StyleOf(p); }},
+        {"OldCreateOrder", [](TFormProperties& r, const TFormProperty& p) { r.OldCreateOrder = BooleanOf(p); }},
+        {"OnCreate", [](TFormProperties& r, const TFormProperty& p) { r.OnCreate = IdentOf(p); }},
+        {"PixelsPerInch", [](TFormProperties& r, const TFormProperty& p) { r.PixelsPerInch = IntegerOf(p); }},
+        {"TextHeight", [](TFormProperties& r, const TFormProperty& p) { r.TextHeight = IntegerOf(p); }},
+    };
     TFormProperties result;
     for (const auto& p : form.Properties) {
-        const std::string& n = p.Name;
-        if (n == "Left")
-            result.Left = IntegerOf(p);
-        else if (n == "Top")
-            result.Top = IntegerOf(p);
-        else if (n == "Caption")
-            result.Caption = StringOf(p);
-        else if (n == "ClientHeight")
-            result.ClientHeight = IntegerOf(p);
-        else if (n == "ClientWidth")
-            result.ClientWidth = IntegerOf(p);
-        else if (n == "Color")
-            result.Color = ColorOf(p);
-        else if (n == "Font.Charset")
-            result.Font.Charset = CharsetOf(p);
-        else if (n == "Font.Color")
-            result.Font.Color = ColorOf(p);
-        else if (n == "Font.Height")
-            result.Font.Height = IntegerOf(p);
-        else if (n == "Font.Name")
-            result.Font.Name = StringOf(p);
-        else if (n == "Font.Style")
-            result.Font.Style = StyleOf(p);
-        else if (n == "OldCreateOrder")
-            result.OldCreateOrder = BooleanOf(p);
-        else if (n == "OnCreate")
-            result.OnCreate = IdentOf(p);
-        else if (n == "PixelsPerInch")
-            result.PixelsPerInch = IntegerOf(p);
-        else if (n == "TextHeight")
-            result.TextHeight = IntegerOf(p);
-        else
-            Fail("Property " + n + " does not exist");
+        const auto setter = std::find_if(std::begin(kSetters), std::end(kSetters),
+                                         [&](const auto& entry) { return entry.first == p.Name; });
+        if (setter == std::end(kSetters)) Fail("Property " + p.Name + " does not exist");
+        setter->second(result, p);
     }
     if (result.PixelsPerInch <= 0) Fail("Invalid property value for PixelsPerInch");
     if (screenPixelsPerInch != result.PixelsPerInch) {
