@@ -64,6 +64,13 @@ struct TApplication::Impl {
     // and each window costs start-up time.
     ::HWND Window(bool toolWindow, const std::u16string& title) noexcept {
         if (!window) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = ApplicationWindowProc;
+            wc.hInstance = Instance();
+            wc.hIcon = LoadIconW(Instance(), L"MAINICON");
+            wc.lpszClassName = kApplicationClass;
+            RegisterClassExW(&wc);
             window.reset(CreateWindowExW(toolWindow ? WS_EX_TOOLWINDOW : 0, kApplicationClass,
                                          toolWindow ? L"" : Wide(title),
                                          WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0,
@@ -84,13 +91,6 @@ TApplication::TApplication() : TComponent(nullptr), impl_(new Impl) {
     // The shell's hand-offs may need a single-threaded apartment.
     impl_->ole = win32::unique_oleuninitialize_call(SUCCEEDED(OleInitialize(nullptr)));
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ApplicationWindowProc;
-    wc.hInstance = Instance();
-    wc.hIcon = LoadIconW(Instance(), L"MAINICON");
-    wc.lpszClassName = kApplicationClass;
-    RegisterClassExW(&wc);
     title_ = DefaultTitle();
 }
 
@@ -163,8 +163,7 @@ void TApplication::Run() {
 void TApplication::Terminate() { PostQuitMessage(0); }
 
 int TApplication::MessageBox(const std::u16string& Text, const std::u16string& Caption, int Flags) {
-    ::HWND owner = GetActiveWindow();
-    if (owner == nullptr) owner = reinterpret_cast<::HWND>(Handle());
+    const ::HWND owner = win32::BoxOwner();
     const win32::TaskWindowsDisabled disabled(owner);
     return MessageBoxW(owner, Wide(Text), Wide(Caption), static_cast<UINT>(Flags));
 }

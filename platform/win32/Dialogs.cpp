@@ -37,22 +37,15 @@ bool VisualStylesActive() noexcept {
 }
 
 // The manifest binds version 6; the task dialog exists only there.
-TaskDialogIndirectFn TaskDialogOfVersion6(HMODULE comctl32) noexcept {
-    if (comctl32 == nullptr) return nullptr;
+bool IsVersion6(HMODULE comctl32) noexcept {
     const auto getVersion = win32::ProcAddress<DLLGETVERSIONPROC>(comctl32, "DllGetVersion");
     DLLVERSIONINFO version{};
     version.cbSize = sizeof version;
-    if (getVersion == nullptr || FAILED(getVersion(&version)) || version.dwMajorVersion < 6) return nullptr;
-    return win32::ProcAddress<TaskDialogIndirectFn>(comctl32, "TaskDialogIndirect");
+    return getVersion != nullptr && SUCCEEDED(getVersion(&version)) && version.dwMajorVersion >= 6;
 }
 
-}  // namespace
-
-namespace win32 {
-
-bool ShowTaskDialogMessage(::HWND owner, const std::u16string& text, const std::u16string& caption) {
-    const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));
-    const auto taskDialog = ProcAddress<TaskDialogIndirectFn>(comctl32.get(), "TaskDialogIndirect");
+bool TaskDialogMessage(HMODULE comctl32, ::HWND owner, const std::u16string& text, const std::u16string& caption) {
+    const auto taskDialog = win32::ProcAddress<TaskDialogIndirectFn>(comctl32, "TaskDialogIndirect");
     if (taskDialog == nullptr) return false;
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
@@ -66,18 +59,21 @@ bool ShowTaskDialogMessage(::HWND owner, const std::u16string& text, const std::
     return SUCCEEDED(taskDialog(&config, &button, nullptr, nullptr));
 }
 
-}  // namespace win32
+}  // namespace
+
+bool win32::ShowTaskDialogMessage(::HWND owner, const std::u16string& text, const std::u16string& caption) {
+    const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));
+    return TaskDialogMessage(comctl32.get(), owner, text, caption);
+}
 
 void ShowMessage(const std::u16string& Msg) {
     const std::u16string& caption = Application->Title();
-    ::HWND owner = GetActiveWindow();
-    if (owner == nullptr) owner = reinterpret_cast<::HWND>(Application->Handle());
+    const ::HWND owner = win32::BoxOwner();
     const win32::TaskWindowsDisabled disabled(owner);
 
     const unique_hmodule comctl32(LoadLibraryW(L"comctl32.dll"));
-    const bool taskDialogForm =
-        WindowsVistaOrLater() && VisualStylesActive() && TaskDialogOfVersion6(comctl32.get()) != nullptr;
-    if (taskDialogForm && win32::ShowTaskDialogMessage(owner, Msg, caption)) return;
+    const bool taskDialogForm = WindowsVistaOrLater() && VisualStylesActive() && IsVersion6(comctl32.get());
+    if (taskDialogForm && TaskDialogMessage(comctl32.get(), owner, Msg, caption)) return;
     MessageBoxW(owner, Wide(Msg), Wide(caption), MB_OK);
 }
 

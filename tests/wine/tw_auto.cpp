@@ -325,19 +325,19 @@ bool SaveScreenshot(HWND w, const std::wstring& path) {
     return ok;
 }
 
-bool HasButton(HWND w, const wchar_t* label) {
+HWND FindButton(HWND w, const wchar_t* label) {
     for (const HWND child : Children(w))
         if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
             _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label) == 0)
-            return true;
-    return false;
+            return child;
+    return nullptr;
 }
 
 // The answer a person following a plan gives: the planned one to a question,
 // OK to a message, and closing any other window.
 std::string AutoAnswer(HWND w, const std::string& question) {
-    if (HasButton(w, L"Yes")) return question;
-    if (HasButton(w, L"OK")) return "ok";
+    if (FindButton(w, L"Yes") != nullptr) return question;
+    if (FindButton(w, L"OK") != nullptr) return "ok";
     return "close";
 }
 
@@ -352,16 +352,11 @@ bool Press(HWND w, const std::string& answer) {
         PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     }
-    const std::wstring label = answer == "yes" ? L"Yes" : answer == "no" ? L"No" : L"OK";
-    for (const HWND child : Children(w)) {
-        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
-            _wcsicmp(Unaccelerated(TextOf(child)).c_str(), label.c_str()) == 0) {
-            SetForegroundWindow(w);
-            PostMessageW(child, BM_CLICK, 0, 0);
-            return true;
-        }
-    }
-    return false;
+    const HWND button = FindButton(w, answer == "yes" ? L"Yes" : answer == "no" ? L"No" : L"OK");
+    if (button == nullptr) return false;
+    SetForegroundWindow(w);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return true;
 }
 
 std::vector<DWORD> ChildProcesses(DWORD parent) {
